@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs what building, running or testing minehunt needs and the machine
+# lacks. On Debian and Ubuntu it uses apt-get (through sudo when not root);
+# elsewhere it names the packages to install and leaves it to you.
+#   scripts/setup.sh run    the game: compiler, CMake, SDL2
+#   scripts/setup.sh test   also GoogleTest, zlib, Xvfb and xdotool
+#   scripts/setup.sh bench  also Google Benchmark
+set -euo pipefail
+
+want=${1:-run}
+packages=(g++ make cmake pkg-config libsdl2-dev)
+case "$want" in
+  run) ;;
+  test) packages+=(libgtest-dev libgmock-dev zlib1g-dev xvfb xdotool x11-utils x11-apps) ;;
+  bench) packages+=(libbenchmark-dev xvfb xdotool x11-utils) ;;
+  *) echo "setup.sh: unknown target '$want' (run, test or bench)" >&2; exit 2 ;;
+esac
+
+if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
+  echo "setup.sh: not a Debian or Ubuntu system; make sure these (or your system's" >&2
+  echo "  equivalents, see the README) are installed: ${packages[*]}" >&2
+  exit 0
+fi
+
+missing=()
+for package in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+  [ "$status" = "install ok installed" ] || missing+=("$package")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "setup.sh: installing ${missing[*]}" >&2
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null 2>&1; then
+    echo "setup.sh: need root to install: ${missing[*]}" >&2
+    exit 1
+  fi
+  sudo=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

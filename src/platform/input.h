@@ -1,0 +1,19 @@
+// What a host calls to hand input to the platform layer, in arrival order.
+// Pointer events queue up for the mouse driver, keys for the console; the
+// frame is asked for again when the host's window needs repainting.
+#pragma once
+
+#include <cstdint>
+
+// The pointer moved to (x, y), in framebuffer pixels; may lie off the screen.
+void post_pointer_motion(int16_t x, int16_t y);
+
+// A button went down or up. 0 left, 1 right, 2 middle, further ones after.
+void post_button(int16_t button, bool down);
+
+// One key code 0..255 for the console; an extended key posts 0 and then its
+// second code.
+void post_key(uint8_t code);
+
+// The host lost what it showed (exposed, resized): present the frame again.
+void post_repaint();

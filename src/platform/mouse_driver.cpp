@@ -1,0 +1,226 @@
+// Our stand-in for the mouse driver behind software interrupt 33h. It serves
+// the six functions the game calls:
+//   0 reset and status, 1 show pointer, 2 hide pointer,
+//   3 position and buttons, 7 horizontal range, 8 vertical range.
+// The host's pointer events wait in a queue; each reading (function 3) takes
+// the moves up to and including the next button change, so every press and
+// release reaches at least one reading, in order, however fast they came.
+// The host reports absolute positions; the driver's position is that
+// position held inside the ranges last set. A reading that finds nothing new
+// while nothing was drawn since the last one lets the host wait for input:
+// this is where the game's busy loop stops costing CPU.
+#include "platform/mouse_driver.h"
+
+#include <algorithm>
+
+#include "platform/console_queue.h"
+#include "platform/display.h"
+#include "platform/framebuffer.h"
+#include "platform/host.h"
+#include "platform/input.h"
+
+namespace {
+
+struct pointer_event {
+    bool is_button;
+    int16_t x, y;   // a move
+    int16_t button; // a button change
+    bool down;
+};
+
+constexpr int QUEUE_SIZE = 1024;
+
+struct driver_state {
+    bool installed = false;
+    int16_t depth = 1;
+    int16_t x_min = 0, x_max = SCREEN_WIDTH - 1;
+    int16_t y_min = 0, y_max = SCREEN_MAX_HEIGHT - 1;
+    int16_t host_x = SCREEN_WIDTH / 2, host_y = SCREEN_MAX_HEIGHT / 2; // last position the host gave
+    int16_t x = SCREEN_WIDTH / 2, y = SCREEN_MAX_HEIGHT / 2;           // inside the ranges
+    uint16_t buttons = 0;
+    pointer_event queue[QUEUE_SIZE];
+    int head = 0, count = 0;
+    uint32_t changes_at_last_read = 0;
+};
+
+driver_state driver;
+
+int16_t clamp(int16_t value, int16_t low, int16_t high)
+{
+    return std::min(std::max(value, low), high);
+}
+
+// Moves the driver's pointer to the host position, held inside the ranges.
+void place_pointer()
+{
+    int16_t x = clamp(driver.host_x, driver.x_min, driver.x_max);
+    int16_t y = clamp(driver.host_y, driver.y_min, driver.y_max);
+    if (x != driver.x || y != driver.y) {
+        driver.x = x;
+        driver.y = y;
+        if (driver.depth == 0) {
+            frame_changes++;
+        }
+    }
+}
+
+void apply(const pointer_event& event)
+{
+    if (event.is_button) {
+        uint16_t bit = static_cast<uint16_t>(1u << event.button);
+        driver.buttons = event.down ? (driver.buttons | bit) : (driver.buttons & ~bit);
+    } else {
+        driver.host_x = event.x;
+        driver.host_y = event.y;
+        place_pointer();
+    }
+}
+
+pointer_event take()
+{
+    pointer_event event = driver.queue[driver.head];
+    driver.head = (driver.head + 1) % QUEUE_SIZE;
+    driver.count--;
+    return event;
+}
+
+void enqueue(const pointer_event& event)
+{
+    if (!event.is_button && driver.count > 0) {
+        pointer_event& last = driver.queue[(driver.head + driver.count - 1) % QUEUE_SIZE];
+        if (!last.is_button) {
+            last = event; // a move after a move: only the latest position matters
+            return;
+        }
+    }
+    if (driver.count == QUEUE_SIZE) {
+        apply(take()); // full: the oldest change is applied unseen rather than lost
+    }
+    driver.queue[(driver.head + driver.count) % QUEUE_SIZE] = event;
+    driver.count++;
+}
+
+void set_range(int16_t& low, int16_t& high, uint16_t a, uint16_t b)
+{
+    int16_t first = static_cast<int16_t>(a), second = static_cast<int16_t>(b);
+    low = std::min(first, second);
+    high = std::max(first, second);
+    place_pointer();
+}
+
+void read_position(mouse_registers& regs)
+{
+    display_poll();
+    if (driver.count == 0 && !key_queued() && frame_changes == driver.changes_at_last_read) {
+        host_wait();
+        display_poll();
+    }
+    while (driver.count > 0) {
+        pointer_event event = take();
+        apply(event);
+        if (event.is_button) {
+            break;
+        }
+    }
+    driver.changes_at_last_read = frame_changes;
+    regs.bx = driver.buttons;
+    regs.cx = static_cast<uint16_t>(driver.x);
+    regs.dx = static_cast<uint16_t>(driver.y);
+}
+
+} // namespace
+
+void mouse_driver(mouse_registers& regs)
+{
+    switch (regs.ax) {
+    case 0: // reset and status: AX 0xFFFF and BX buttons when installed, else 0
+        driver.installed = host_pointer_present();
+        if (!driver.installed) {
+            regs.ax = 0;
+            regs.bx = 0;
+            return;
+        }
+        driver.depth = 1;
+        driver.buttons = 0;
+        driver.x_min = 0;
+        driver.x_max = SCREEN_WIDTH - 1;
+        driver.y_min = 0;
+        driver.y_max = SCREEN_MAX_HEIGHT - 1;
+        place_pointer();
+        regs.ax = 0xFFFF;
+        regs.bx = 3;
+        return;
+    case 1: // show pointer: one level less hidden, never below visible
+        if (driver.depth > 0) {
+            driver.depth--;
+            if (driver.depth == 0) {
+                frame_changes++;
+            }
+        }
+        return;
+    case 2: // hide pointer: one level more hidden
+        if (driver.depth == 0) {
+            frame_changes++;
+        }
+        if (driver.depth < INT16_MAX) {
+            driver.depth++;
+        }
+        return;
+    case 3: // position and buttons: BX buttons, CX x, DX y
+        read_position(regs);
+        return;
+    case 7: // horizontal range from CX to DX
+        set_range(driver.x_min, driver.x_max, regs.cx, regs.dx);
+        return;
+    case 8: // vertical range from CX to DX
+        set_range(driver.y_min, driver.y_max, regs.cx, regs.dx);
+        return;
+    default:
+        return;
+    }
+}
+
+void post_pointer_motion(int16_t x, int16_t y)
+{
+    enqueue(pointer_event{false, x, y, 0, false});
+}
+
+void post_button(int16_t button, bool down)
+{
+    if (button < 0 || button > 15) {
+        return;
+    }
+    enqueue(pointer_event{true, 0, 0, button, down});
+}
+
+void mouse_settle()
+{
+    while (driver.count > 0) {
+        apply(take());
+    }
+}
+
+bool pointer_visible()
+{
+    return driver.installed && driver.depth == 0;
+}
+
+int16_t pointer_x()
+{
+    return driver.x;
+}
+
+int16_t pointer_y()
+{
+    return driver.y;
+}
+
+int16_t pointer_hide_depth()
+{
+    return driver.depth;
+}
+
+void mouse_driver_reset()
+{
+    driver = driver_state{};
+}

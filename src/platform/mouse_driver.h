@@ -1,0 +1,26 @@
+// Our stand-in for the mouse driver behind software interrupt 33h: one
+// routine that takes a function number and inputs in AX, CX, DX and gives
+// back AX, BX, CX, DX, as the driver's callers expect.
+#pragma once
+
+#include <cstdint>
+
+struct mouse_registers {
+    uint16_t ax, bx, cx, dx;
+};
+
+// Serves driver functions 0, 1, 2, 3, 7 and 8; others change nothing.
+void mouse_driver(mouse_registers& regs);
+
+// The driver's pointer, as the display paints it.
+bool pointer_visible();
+int16_t pointer_x();
+int16_t pointer_y();
+int16_t pointer_hide_depth();
+
+// Applies every queued pointer event at once; used while nobody reads the
+// mouse (waiting for a key) so stale clicks are not replayed later.
+void mouse_settle();
+
+// Back to the state before any reset (for tests).
+void mouse_driver_reset();

@@ -1,0 +1,569 @@
+// Whole games on the scripted host, from the first click to the end display,
+// each behaviour checked on the framebuffer and in the game's counters.
+#include <gtest/gtest.h>
+
+#include "app/app.h"
+#include "devices/mouse.h"
+#include "field/field.h"
+#include "hosts/scripted/scripted_host.h"
+#include "platform/mouse_driver.h"
+#include "play/play.h"
+#include "support/game_script.h"
+
+namespace {
+
+int count_where(bool (*test)(const cell&))
+{
+    int n = 0;
+    for (int i = 0; i < columns * rows; i++) {
+        n += test(field[i]);
+    }
+    return n;
+}
+
+int opened_squares()
+{
+    return count_where([](const cell& c) { return c.opened == 1; });
+}
+
+// The invariants of a running game, checked whenever a test looks.
+void expect_invariants()
+{
+    int closed_free = count_where([](const cell& c) { return c.content != MINE && !c.opened; });
+    int pressed = count_where([](const cell& c) { return c.pressed && !c.opened; });
+    int mine_marks = count_where([](const cell& c) { return c.mark == MARK_MINE; });
+    // A negative count places no mines but still adds to closed_safe.
+    int never_placed = mine_count < 0 ? -mine_count : 0;
+    EXPECT_LE(pressed, 1);
+    EXPECT_EQ(closed_safe, closed_free - pressed + never_placed);
+    EXPECT_EQ(mines_left, static_cast<int16_t>(mine_count - mine_marks));
+    EXPECT_EQ(count_where([](const cell& c) { return c.opened && c.mark == MARK_MINE; }), 0);
+}
+
+struct square {
+    int16_t col, row;
+};
+
+// The first mine of the field, column by column.
+square first_mine()
+{
+    for (int16_t c = 0; c < columns; c++) {
+        for (int16_t r = 0; r < rows; r++) {
+            if (cell_at(c, r).content == MINE) {
+                return {c, r};
+            }
+        }
+    }
+    return {-1, -1};
+}
+
+} // namespace
+
+TEST(Game, PressPreviewFollowsThePointerAndReleaseOpens)
+{
+    scripted_setup();
+    game_script s{vga_board(5)};
+    s.point_at(1, 1);
+    s.press(0);
+    int64_t pressed_at = s.t;
+    s.point_at(2, 1);
+    int64_t moved_at = s.t;
+    s.release(0);
+    scripted_check_at(pressed_at, [&] {
+        EXPECT_EQ(look_of(s.board, 1, 1), square_look::sunken);
+        EXPECT_EQ(cell_at(1, 1).pressed, 1);
+        EXPECT_EQ(closed_safe, 25);
+        expect_invariants();
+    });
+    scripted_check_at(moved_at, [&] {
+        EXPECT_EQ(look_of(s.board, 1, 1), square_look::raised) << "the square left behind is raised again";
+        EXPECT_EQ(cell_at(1, 1).pressed, 0);
+        EXPECT_EQ(look_of(s.board, 2, 1), square_look::sunken);
+        EXPECT_EQ(closed_safe, 25);
+        expect_invariants();
+    });
+    scripted_result result = scripted_run({"minehunt", "5", "5", "-1"});
+    ASSERT_FALSE(result.exited);
+    // No mines: the release floods the whole board open.
+    EXPECT_EQ(opened_squares(), 25);
+    for (int16_t c = 0; c < 5; c++) {
+        for (int16_t r = 0; r < 5; r++) {
+            EXPECT_EQ(look_of(s.board, c, r), square_look::sunken) << c << "," << r;
+        }
+    }
+    EXPECT_EQ(closed_safe, 1) << "26 from a count of -1, less 25 squares";
+    expect_invariants();
+}
+
+TEST(Game, PressingOverOpenedOrMineMarkedSquaresShowsNothing)
+{
+    // Opened squares first: a 3 x 1 board without mines opens whole.
+    scripted_setup();
+    game_script s{vga_board(1)};
+    s.right_click(2, 0);
+    s.click(0, 0);
+    s.point_at(1, 0);
+    s.press(0);
+    int64_t held = s.t;
+    s.release(0);
+    s.point_at(2, 0);
+    s.press(0);
+    int64_t held_on_mark = s.t;
+    s.release(0);
+    scripted_check_at(held, [&] {
+        EXPECT_EQ(cell_at(1, 0).opened, 1);
+        EXPECT_EQ(cell_at(1, 0).pressed, 0) << "an opened square is not pressed again";
+    });
+    scripted_check_at(held_on_mark, [&] {
+        EXPECT_EQ(cell_at(2, 0).pressed, 0);
+        EXPECT_EQ(look_of(s.board, 2, 0), square_look::raised);
+        EXPECT_EQ(mark_colour(s.board, 2, 0), 12);
+    });
+    scripted_result result = scripted_run({"minehunt", "3", "1", "-1"});
+    ASSERT_FALSE(result.exited);
+    EXPECT_EQ(cell_at(2, 0).opened, 0) << "releasing over a mine mark does nothing";
+    expect_invariants();
+}
+
+TEST(Game, RightButtonCyclesTheMarksAndMinesLeftFollows)
+{
+    scripted_setup();
+    game_script s{vga_board(5)};
+    std::vector<int64_t> after;
+    for (int i = 0; i < 3; i++) {
+        s.right_click(3, 2);
+        s.pause(100);
+        after.push_back(s.t);
+    }
+    struct look { uint8_t disc, centre; int16_t mines_left; };
+    std::vector<look> expected = {{12, 14, -2}, {9, 14, -1}, {7, 7, -1}};
+    for (int i = 0; i < 3; i++) {
+        scripted_check_at(after[static_cast<size_t>(i)], [&, i] {
+            EXPECT_EQ(look_of(s.board, 3, 2), square_look::raised);
+            EXPECT_EQ(mark_colour(s.board, 3, 2), expected[static_cast<size_t>(i)].disc) << i;
+            EXPECT_EQ(centre_colour(s.board, 3, 2), expected[static_cast<size_t>(i)].centre) << i;
+            EXPECT_EQ(mines_left, expected[static_cast<size_t>(i)].mines_left) << i;
+            expect_invariants();
+        });
+    }
+    scripted_check_at(after[0], [] { EXPECT_TRUE(mines_line_reads("Mines:   -2", 12)); });
+    scripted_result result = scripted_run({"minehunt", "5", "5", "-1"});
+    ASSERT_FALSE(result.exited);
+    EXPECT_TRUE(mines_line_reads("Mines:   -1", 12));
+}
+
+TEST(Game, HoldingTheRightButtonMarksOneSquareOnly)
+{
+    scripted_setup();
+    game_script s{vga_board(5)};
+    s.point_at(0, 0);
+    s.press(1);
+    s.point_at(1, 0);
+    s.point_at(2, 0);
+    s.release(1);
+    s.right_click(3, 0);
+    scripted_result result = scripted_run({"minehunt", "5", "5", "-1"});
+    ASSERT_FALSE(result.exited);
+    EXPECT_EQ(cell_at(0, 0).mark, MARK_MINE);
+    EXPECT_EQ(cell_at(1, 0).mark, MARK_NONE);
+    EXPECT_EQ(cell_at(2, 0).mark, MARK_NONE);
+    EXPECT_EQ(cell_at(3, 0).mark, MARK_MINE) << "after a pass with no button the latch is clear";
+    expect_invariants();
+}
+
+TEST(Game, RightButtonOverAnOpenedSquareSetsNoLatch)
+{
+    scripted_setup();
+    game_script s{vga_board(1)};
+    s.right_click(2, 0); // keeps (2, 0) out of the fill
+    s.click(0, 0);       // floods (0, 0) and (1, 0)
+    s.right_click(2, 0); // MARK_MAYBE, so the next right action shows
+    s.point_at(1, 0);    // opened
+    s.press(1);
+    s.point_at(2, 0);    // still held: no latch was set, so this cycles
+    s.release(1);
+    scripted_result result = scripted_run({"minehunt", "3", "1", "-1"});
+    ASSERT_FALSE(result.exited);
+    EXPECT_EQ(cell_at(1, 0).opened, 1);
+    EXPECT_EQ(cell_at(2, 0).mark, MARK_NONE);
+    expect_invariants();
+}
+
+TEST(Game, AMarkChangeEndsThePressPreview)
+{
+    // Left held over the only mine-free square, right added, left let go:
+    // the right action marks the square. It must not stay pushed in, or the
+    // win test would find closed_safe at 0 with that square still closed.
+    scripted_setup();
+    game_script s{vga_board(1)};
+    scripted_check_at(s.t, [&] {
+        int16_t safe = first_mine().col == 0 ? 1 : 0;
+        game_script more{s.board, s.t + 50};
+        more.point_at(safe, 0);
+        more.press(0);
+        more.press(1);
+        more.release(0);
+        int64_t marked = more.t;
+        more.release(1);
+        more.pause(200);
+        scripted_check_at(marked, [&s, safe] {
+            EXPECT_EQ(cell_at(safe, 0).mark, MARK_MINE);
+            EXPECT_EQ(cell_at(safe, 0).pressed, 0);
+            EXPECT_EQ(look_of(s.board, safe, 0), square_look::raised);
+            expect_invariants();
+        });
+    });
+    scripted_result result = scripted_run({"minehunt", "2", "1", "1"});
+    ASSERT_FALSE(result.exited);
+    EXPECT_EQ(closed_safe, 1);
+    EXPECT_EQ(pointer_hide_depth(), 0) << "not won: the mine-free square is closed";
+    expect_invariants();
+}
+
+TEST(Game, LossByReleaseShowsEveryMineAndEveryWrongMark)
+{
+    std::vector<std::string> args = {"minehunt", "6", "6", "5"};
+    int64_t start = start_with_field(args, [] { return cell_at(0, 0).content != MINE && cell_at(5, 5).content == MINE; });
+    ASSERT_GT(start, 0);
+    scripted_options options;
+    options.start_seconds = start;
+    scripted_setup(options);
+    game_script s{vga_board(6)};
+    s.right_click(0, 0); // a wrong mine mark
+    s.right_click(5, 5); // a right one
+    s.click(0, 0);       // marked: does nothing
+    square mine = {-1, -1};
+    int64_t found_at = s.t;
+    s.pause(100);
+    scripted_check_at(found_at, [&] {
+        // The first unmarked mine, clicked to lose.
+        for (int16_t c = 0; c < columns && mine.col < 0; c++) {
+            for (int16_t r = 0; r < rows; r++) {
+                if (cell_at(c, r).content == MINE && cell_at(c, r).mark == MARK_NONE) {
+                    mine = {c, r};
+                    break;
+                }
+            }
+        }
+        game_script more{s.board, s.t};
+        more.click(mine.col, mine.row);
+        more.pause(500);
+    });
+    scripted_result result = scripted_run(args);
+    ASSERT_FALSE(result.exited) << "waiting for the key after the loss";
+    ASSERT_GE(mine.col, 0);
+    EXPECT_EQ(cell_at(mine.col, mine.row).opened, 0) << "the mine that was released on is not opened";
+    EXPECT_EQ(cell_at(mine.col, mine.row).pressed, 1);
+    EXPECT_EQ(look_of(s.board, mine.col, mine.row), square_look::sunken);
+    for (int16_t c = 0; c < 6; c++) {
+        for (int16_t r = 0; r < 6; r++) {
+            int16_t x0 = static_cast<int16_t>(s.board.left + 15 * c), y0 = static_cast<int16_t>(s.board.top + 15 * r);
+            if (cell_at(c, r).content == MINE) {
+                EXPECT_EQ(pixel_at(x0 + 2, y0 + 3), 12) << "red block, top left";
+                EXPECT_EQ(pixel_at(x0 + 9, y0 + 10), 12) << "red block, bottom right";
+                EXPECT_EQ(pixel_at(x0 + 7, y0 + 8), 0) << "the star's middle";
+                EXPECT_EQ(pixel_at(x0 + 3, y0 + 4), 12) << "the star's cell starts one right and one down";
+            }
+        }
+    }
+    int16_t x0 = s.board.left, y0 = s.board.top;
+    EXPECT_EQ(pixel_at(x0, y0), 14) << "the wrong mark's yellow cross";
+    EXPECT_EQ(pixel_at(x0 + 14, y0 + 14), 14);
+    EXPECT_EQ(pixel_at(x0 + 14, y0), 14);
+    EXPECT_EQ(pixel_at(x0 + 7, y0 + 7), 14);
+    EXPECT_EQ(pointer_hide_depth(), 2) << "hidden by the loss display and by the ending";
+    EXPECT_FALSE(pointer_visible());
+}
+
+TEST(Game, PointerHiddenAfterALossVisibleInTheNextGame)
+{
+    // Click the one mine of a 2 x 1 board, then a key for the next game.
+    scripted_setup();
+    game_script s{vga_board(1)};
+    scripted_check_at(s.t, [&] {
+        square mine = first_mine();
+        game_script more{s.board, s.t + 50};
+        more.click(mine.col, mine.row);
+        more.pause(200);
+        int64_t lost = more.t;
+        more.key('n');
+        more.pause(200);
+        scripted_check_at(lost, [] {
+            EXPECT_EQ(pointer_hide_depth(), 2);
+            EXPECT_FALSE(pointer_visible());
+        });
+    });
+    scripted_result result = scripted_run({"minehunt", "2", "1", "1"});
+    ASSERT_FALSE(result.exited);
+    EXPECT_TRUE(pointer_visible());
+    EXPECT_EQ(opened_squares(), 0) << "a new game";
+    EXPECT_EQ(look_of(s.board, 0, 0), square_look::raised);
+    EXPECT_EQ(look_of(s.board, 1, 0), square_look::raised);
+}
+
+TEST(Game, WinByOpeningMarksEveryMineAndShowsTheTimeInGreen)
+{
+    scripted_setup();
+    game_script s{vga_board(4)};
+    int64_t look = s.t;
+    scripted_check_at(look, [&] {
+        game_script more{s.board, s.t};
+        more.pause(2500); // let the time line show 2
+        for (int16_t c = 0; c < 4; c++) {
+            for (int16_t r = 0; r < 4; r++) {
+                if (cell_at(c, r).content != MINE) {
+                    more.click(c, r);
+                }
+            }
+        }
+        more.pause(300);
+    });
+    scripted_result result = scripted_run({"minehunt", "4", "4", "3"});
+    ASSERT_FALSE(result.exited);
+    EXPECT_EQ(closed_safe, 0);
+    for (int16_t c = 0; c < 4; c++) {
+        for (int16_t r = 0; r < 4; r++) {
+            if (cell_at(c, r).content == MINE) {
+                EXPECT_EQ(cell_at(c, r).mark, MARK_MINE);
+                EXPECT_EQ(look_of(s.board, c, r), square_look::raised);
+                EXPECT_EQ(mark_colour(s.board, c, r), 12);
+                EXPECT_EQ(centre_colour(s.board, c, r), 14);
+            }
+        }
+    }
+    EXPECT_TRUE(mines_line_reads("Mines:    0", 12));
+    EXPECT_TRUE(time_line_reads(" Time:    2", 10) || time_line_reads(" Time:    3", 10));
+    EXPECT_EQ(mines_left, 3) << "the win leaves mines_left as it was";
+    EXPECT_EQ(pointer_hide_depth(), 1);
+}
+
+TEST(Game, AllMineBoardIsWonAtTheFirstPass)
+{
+    scripted_setup();
+    scripted_stop_at(10);
+    scripted_result result = scripted_run({"minehunt", "2", "2", "4"});
+    ASSERT_FALSE(result.exited);
+    board_origin board = vga_board(2);
+    for (int16_t c = 0; c < 2; c++) {
+        for (int16_t r = 0; r < 2; r++) {
+            EXPECT_EQ(mark_colour(board, c, r), 12);
+            EXPECT_EQ(centre_colour(board, c, r), 14);
+        }
+    }
+    EXPECT_TRUE(mines_line_reads("Mines:    0", 12));
+    EXPECT_TRUE(time_line_reads(" Time:    0", 10)) << "won before the first second";
+}
+
+TEST(Game, OpeningAroundWithTheRightMarksAndWithAWrongOne)
+{
+    // 3 x 3 with one mine in a corner other than (0, 0): the middle shows 1.
+    std::vector<std::string> args = {"minehunt", "3", "3", "1"};
+    int64_t start = start_with_field(args, [] { return cell_at(2, 2).content == MINE; });
+    ASSERT_GT(start, 0);
+    for (bool right_mark : {true, false}) {
+        scripted_options options;
+        options.start_seconds = start;
+        scripted_setup(options);
+        game_script s{vga_board(3)};
+        s.click(1, 1);
+        s.right_click(right_mark ? 2 : 0, right_mark ? 2 : 0);
+        s.both_click(1, 1);
+        s.pause(200);
+        scripted_result result = scripted_run(args);
+        ASSERT_FALSE(result.exited);
+        if (right_mark) {
+            EXPECT_EQ(opened_squares(), 8) << "won";
+            EXPECT_EQ(cell_at(2, 2).opened, 0);
+            EXPECT_TRUE(mines_line_reads("Mines:    0", 12));
+            EXPECT_EQ(pointer_hide_depth(), 1);
+        } else {
+            EXPECT_EQ(cell_at(2, 2).opened, 1) << "the mine was opened";
+            EXPECT_EQ(cell_at(0, 0).opened, 0);
+            board_origin board = s.board;
+            EXPECT_EQ(pixel_at(board.left + 30 + 2, board.top + 30 + 3), 12) << "its red block on a sunken face";
+            EXPECT_EQ(look_of(board, 2, 2), square_look::sunken);
+            EXPECT_EQ(pixel_at(board.left, board.top), 14) << "the wrong mark crossed";
+            EXPECT_EQ(pointer_hide_depth(), 2);
+        }
+    }
+}
+
+TEST(Game, BothButtonsHeldOpenAroundOnceUntilReleased)
+{
+    // 5 x 1 without mines: (4, 0) kept out of the fill by a mark that is
+    // then taken off, so it is a closed square beside the opened (3, 0).
+    scripted_setup();
+    game_script s{vga_board(1)};
+    s.right_click(4, 0);
+    s.click(0, 0);
+    s.right_click(4, 0);
+    s.right_click(4, 0);
+    s.point_at(4, 0);
+    s.press(0);
+    s.press(1); // both over an unopened square: nothing
+    s.point_at(2, 0);
+    s.point_at(3, 0); // both still held: the action ran over (2, 0) already
+    int64_t held = s.t;
+    s.release(0);
+    s.release(1);
+    int64_t released = s.t;
+    s.both_click(3, 0);
+    scripted_check_at(held, [] {
+        EXPECT_EQ(cell_at(4, 0).opened, 0);
+        EXPECT_EQ(cell_at(4, 0).pressed, 0);
+        expect_invariants();
+    });
+    scripted_check_at(released, [] { EXPECT_EQ(cell_at(4, 0).opened, 0); });
+    scripted_result result = scripted_run({"minehunt", "5", "1", "-1"});
+    ASSERT_FALSE(result.exited);
+    EXPECT_EQ(cell_at(4, 0).opened, 1) << "after a release the both-buttons action runs again";
+    expect_invariants();
+}
+
+TEST(Game, WinWaitsForTheButtonToBeReleased)
+{
+    // The press preview of the last mine-free square brings closed_safe to 0;
+    // leaving it with the button held gives the 1 back and the game goes on.
+    scripted_setup();
+    game_script s{vga_board(1)};
+    scripted_check_at(s.t, [&] {
+        square mine = first_mine();
+        int16_t safe = mine.col == 0 ? 1 : 0;
+        game_script more{s.board, s.t + 50};
+        more.right_click(mine.col, 0); // so the held button does not press it
+        more.point_at(safe, 0);
+        more.press(0);
+        int64_t held = more.t;
+        more.point_at(mine.col, 0);
+        int64_t moved = more.t;
+        more.release(0);
+        more.pause(100);
+        int64_t released = more.t;
+        more.click(safe, 0);
+        more.pause(100);
+        scripted_check_at(held, [] {
+            EXPECT_EQ(closed_safe, 0);
+            EXPECT_EQ(pointer_hide_depth(), 0) << "not won while the button is held";
+        });
+        scripted_check_at(moved, [] { EXPECT_EQ(closed_safe, 1); });
+        scripted_check_at(released, [] {
+            EXPECT_EQ(closed_safe, 1);
+            EXPECT_EQ(pointer_hide_depth(), 0);
+        });
+    });
+    scripted_result result = scripted_run({"minehunt", "2", "1", "1"});
+    ASSERT_FALSE(result.exited);
+    EXPECT_EQ(pointer_hide_depth(), 1) << "won once the last click was released";
+    EXPECT_TRUE(time_line_reads(" Time:    0", 10));
+}
+
+TEST(Game, AKeyEndsTheGameAndAnExtendedKeysSecondCodeEndsTheNext)
+{
+    scripted_setup();
+    game_script s{vga_board(5)};
+    s.right_click(0, 0);
+    // A key with two codes, the second Esc's: it is left waiting and ends
+    // the next game at its first pass, which ends the program.
+    scripted_key(s.t, 0);
+    scripted_key(s.t, 27);
+    scripted_result result = scripted_run({"minehunt", "5", "5"});
+    EXPECT_TRUE(result.exited);
+    EXPECT_EQ(result.status, 0);
+
+    scripted_setup();
+    s = game_script{vga_board(5)};
+    s.right_click(0, 0);
+    s.key('a');
+    s.pause(100);
+    result = scripted_run({"minehunt", "5", "5"});
+    ASSERT_FALSE(result.exited);
+    EXPECT_EQ(cell_at(0, 0).mark, MARK_NONE) << "a new game began";
+    EXPECT_TRUE(pointer_visible());
+}
+
+TEST(Game, NegativeMineCountCanOnlyBeEndedByAKey)
+{
+    scripted_setup();
+    game_script s{vga_board(5)};
+    s.click(2, 2);
+    s.pause(1500);
+    scripted_stop_at(s.t);
+    scripted_result result = scripted_run({"minehunt", "5", "5", "-1"});
+    ASSERT_FALSE(result.exited);
+    EXPECT_EQ(opened_squares(), 25);
+    EXPECT_EQ(pointer_hide_depth(), 0) << "all open, not won";
+    EXPECT_TRUE(mines_line_reads("Mines:   -1", 12));
+    EXPECT_TRUE(time_line_reads(" Time:    1", 12));
+}
+
+TEST(Status, LinesOnBothScreens)
+{
+    for (host_adapter adapter : {HOST_ADAPTER_VGA, HOST_ADAPTER_EGA}) {
+        scripted_options options;
+        options.adapter = adapter;
+        scripted_setup(options);
+        int64_t first_second = 500;
+        scripted_check_at(first_second, [&] {
+            EXPECT_TRUE(mines_line_reads(adapter == HOST_ADAPTER_VGA ? "Mines:  134" : "Mines:   96", 12));
+            EXPECT_TRUE(line_is_blank(static_cast<int16_t>(screen_maxy / 2 + 10))) << "no time line before 1";
+        });
+        scripted_stop_at(1500);
+        scripted_result result = scripted_run({"minehunt"});
+        ASSERT_FALSE(result.exited);
+        EXPECT_TRUE(time_line_reads(" Time:    1", 12));
+        EXPECT_EQ(screen_maxy / 2 - 10, adapter == HOST_ADAPTER_VGA ? 229 : 164);
+    }
+}
+
+TEST(Status, NoMinesLineUntilTheCountChanges)
+{
+    scripted_setup();
+    game_script s{vga_board(2)};
+    s.pause(200);
+    int64_t before = s.t;
+    s.right_click(0, 0);
+    s.right_click(1, 1);
+    s.right_click(1, 1);
+    s.right_click(0, 0);
+    s.right_click(0, 0);
+    int64_t back_to_zero = s.t;
+    s.pause(100);
+    scripted_check_at(before, [] { EXPECT_TRUE(line_is_blank(229)); });
+    scripted_check_at(back_to_zero, [] { EXPECT_TRUE(mines_line_reads("Mines:    0", 12)); });
+    scripted_result result = scripted_run({"minehunt", "2", "3"}); // 6 squares: 0 mines
+    ASSERT_FALSE(result.exited);
+}
+
+TEST(Status, ValuesTooWideForFourCharacters)
+{
+    struct wide { int16_t value; bool is_time; const char* text; };
+    for (wide w : {wide{9999, false, "Mines: 9999"}, wide{10000, false, "Mines: 9999"},
+                   wide{-999, false, "Mines: -999"}, wide{-1000, false, "Mines: -999"},
+                   wide{-32768, false, "Mines: -999"}, wide{32767, true, " Time: 9999"},
+                   wide{-32768, true, " Time: 9999"}, wide{-999, true, " Time: -999"},
+                   wide{-1, true, " Time:   -1"}, wide{0, true, " Time:    0"}}) {
+        char text[12];
+        format_status(text, w.is_time ? " Time: " : "Mines: ", w.value, w.is_time);
+        EXPECT_STREQ(text, w.text) << w.value;
+    }
+}
+
+TEST(Status, LongGamesKeepSaneTimeText)
+{
+    scripted_options options;
+    options.wake_every_second = false;
+    scripted_setup(options);
+    struct moment { int64_t at_s; const char* text; };
+    std::vector<moment> moments = {{9999, " Time: 9999"}, {10000, " Time: 9999"}, {32768, " Time: 9999"},
+                                   {65535, " Time:   -1"}, {65537, " Time:    1"}};
+    for (const moment& m : moments) {
+        scripted_check_at(m.at_s * 1000 + 10, [m] { EXPECT_TRUE(time_line_reads(m.text, 12)) << m.at_s; });
+    }
+    game_script s{vga_board(3)};
+    s.t = 65537 * 1000 + 100;
+    s.right_click(1, 1);
+    scripted_result result = scripted_run({"minehunt", "3", "3", "-5000"});
+    ASSERT_FALSE(result.exited);
+    EXPECT_TRUE(mines_line_reads("Mines: -999", 12));
+    EXPECT_EQ(cell_at(1, 1).mark, MARK_MINE) << "still playable";
+}

@@ -1,0 +1,122 @@
+// The mouse driver stand-in as the game's routines see it: the hide depth,
+// the ranges that hold the pointer, the button word, and every press and
+// release reaching a reading even when they arrive together.
+#include <gtest/gtest.h>
+
+#include "devices/mouse.h"
+#include "hosts/scripted/scripted_host.h"
+#include "platform/input.h"
+#include "platform/mouse_driver.h"
+
+namespace {
+
+void reset_driver(bool pointer = true)
+{
+    scripted_options options;
+    options.pointer = pointer;
+    scripted_setup(options);
+}
+
+} // namespace
+
+TEST(MouseDriver, NoPointerMeansNoDriver)
+{
+    reset_driver(false);
+    EXPECT_EQ(mouse_reset(), 0);
+    reset_driver(true);
+    EXPECT_NE(mouse_reset(), 0);
+}
+
+TEST(MouseDriver, HideDepthNestsAndShowNeverGoesBelowVisible)
+{
+    reset_driver();
+    mouse_reset();
+    EXPECT_EQ(pointer_hide_depth(), 1) << "hidden after a reset";
+    EXPECT_FALSE(pointer_visible());
+    mouse_show();
+    EXPECT_TRUE(pointer_visible());
+    mouse_show();
+    mouse_hide();
+    EXPECT_FALSE(pointer_visible()) << "a show while visible has no effect";
+    mouse_hide();
+    mouse_show();
+    EXPECT_FALSE(pointer_visible());
+    mouse_show();
+    EXPECT_TRUE(pointer_visible());
+}
+
+TEST(MouseDriver, RangesHoldThePointerBothEndsIncluded)
+{
+    reset_driver();
+    mouse_reset();
+    mouse_set_xrange(100, 547);
+    mouse_set_yrange(30, 447);
+    struct probe { int16_t x, y, expect_x, expect_y; };
+    for (probe p : {probe{300, 200, 300, 200}, probe{100, 30, 100, 30}, probe{547, 447, 547, 447},
+                    probe{548, 448, 547, 447}, probe{-50, -9, 100, 30}, probe{5000, 0, 547, 30}}) {
+        post_pointer_motion(p.x, p.y);
+        mouse_read();
+        EXPECT_EQ(mouse_x, p.expect_x) << p.x;
+        EXPECT_EQ(mouse_y, p.expect_y) << p.y;
+    }
+    // Setting a range brings a pointer outside it in at once.
+    post_pointer_motion(500, 400);
+    mouse_read();
+    mouse_set_xrange(100, 200);
+    mouse_set_yrange(300, 100); // given backwards: the driver takes them in order
+    EXPECT_EQ(pointer_x(), 200);
+    EXPECT_EQ(pointer_y(), 300);
+}
+
+TEST(MouseDriver, ButtonWordHasABitPerButton)
+{
+    reset_driver();
+    mouse_reset();
+    post_pointer_motion(10, 10);
+    post_button(0, true);
+    mouse_read();
+    EXPECT_EQ(mouse_buttons, 1);
+    post_button(1, true);
+    mouse_read();
+    EXPECT_EQ(mouse_buttons, 3);
+    post_button(2, true);
+    mouse_read();
+    EXPECT_EQ(mouse_buttons, 7) << "the middle button sets the next bit";
+    post_button(0, false);
+    post_button(1, false);
+    post_button(2, false);
+    mouse_read();
+    mouse_read();
+    mouse_read();
+    EXPECT_EQ(mouse_buttons, 0);
+}
+
+TEST(MouseDriver, APressAndReleaseTogetherReachTwoReadingsInOrder)
+{
+    reset_driver();
+    mouse_reset();
+    post_pointer_motion(120, 40);
+    post_button(0, true);
+    post_pointer_motion(140, 40);
+    post_button(0, false);
+    mouse_read();
+    EXPECT_EQ(mouse_buttons, 1);
+    EXPECT_EQ(mouse_x, 120) << "the press is read where it happened";
+    mouse_read();
+    EXPECT_EQ(mouse_buttons, 0);
+    EXPECT_EQ(mouse_x, 140);
+}
+
+TEST(MouseDriver, SettlingAppliesQueuedClicksWithoutReplayingThem)
+{
+    reset_driver();
+    mouse_reset();
+    for (int i = 0; i < 50; i++) {
+        post_button(0, true);
+        post_button(0, false);
+    }
+    post_button(1, true);
+    mouse_settle();
+    mouse_read();
+    EXPECT_EQ(mouse_buttons, 2) << "the reading after settling sees the buttons as they are";
+}

@@ -1,0 +1,154 @@
+// Scripted play and screen reading for the game tests.
+#include "support/game_script.h"
+
+#include "app/app.h"
+#include "field/field.h"
+#include "hosts/scripted/scripted_host.h"
+#include "platform/font.h"
+
+board_origin vga_board(int16_t board_rows)
+{
+    return {100, static_cast<int16_t>(30 + (28 - board_rows) * 15 / 2)};
+}
+
+board_origin ega_board(int16_t board_rows)
+{
+    return {100, static_cast<int16_t>(25 + (20 - board_rows) * 15 / 2)};
+}
+
+void game_script::move_to(int16_t x, int16_t y)
+{
+    scripted_move(t, x, y);
+    t += step_ms;
+}
+
+void game_script::point_at(int16_t col, int16_t row)
+{
+    move_to(static_cast<int16_t>(board.left + 15 * col + 7), static_cast<int16_t>(board.top + 15 * row + 7));
+}
+
+void game_script::press(int16_t button)
+{
+    scripted_button(t, button, true);
+    t += step_ms;
+}
+
+void game_script::release(int16_t button)
+{
+    scripted_button(t, button, false);
+    t += step_ms;
+}
+
+void game_script::click(int16_t col, int16_t row)
+{
+    point_at(col, row);
+    press(0);
+    release(0);
+}
+
+void game_script::right_click(int16_t col, int16_t row)
+{
+    point_at(col, row);
+    press(1);
+    release(1);
+}
+
+void game_script::both_click(int16_t col, int16_t row)
+{
+    point_at(col, row);
+    press(0);
+    press(1);
+    release(0);
+    release(1);
+}
+
+void game_script::key(uint8_t code)
+{
+    scripted_key(t, code);
+    t += step_ms;
+}
+
+void game_script::pause(int64_t ms)
+{
+    t += ms;
+}
+
+square_look look_of(board_origin board, int16_t col, int16_t row)
+{
+    int16_t x0 = static_cast<int16_t>(board.left + 15 * col), y0 = static_cast<int16_t>(board.top + 15 * row);
+    int16_t x1 = static_cast<int16_t>(x0 + 14), y1 = static_cast<int16_t>(y0 + 14);
+    uint8_t top_left = pixel_at(x0, y0), bottom_left = pixel_at(x0, y1), top_right = pixel_at(x1, y0);
+    uint8_t bottom_right = pixel_at(x1, y1), left_edge = pixel_at(x0, y0 + 5), bottom_edge = pixel_at(x0 + 5, y1);
+    if (top_left == 15 && left_edge == 15 && bottom_left == 8 && top_right == 8 && bottom_right == 8 && bottom_edge == 8) {
+        return square_look::raised;
+    }
+    if (top_left == 8 && left_edge == 8 && bottom_left == 8 && top_right == 8 && bottom_right == 7 && bottom_edge == 7) {
+        return square_look::sunken;
+    }
+    return square_look::other;
+}
+
+uint8_t mark_colour(board_origin board, int16_t col, int16_t row)
+{
+    return pixel_at(static_cast<int16_t>(board.left + 15 * col + 5), static_cast<int16_t>(board.top + 15 * row + 7));
+}
+
+uint8_t centre_colour(board_origin board, int16_t col, int16_t row)
+{
+    return pixel_at(static_cast<int16_t>(board.left + 15 * col + 7), static_cast<int16_t>(board.top + 15 * row + 7));
+}
+
+bool shows_text(int16_t x0, int16_t y0, const std::string& text, uint8_t colour)
+{
+    for (size_t i = 0; i < text.size(); i++) {
+        const uint8_t* glyph = font8x8[static_cast<uint8_t>(text[i])];
+        for (int row = 0; row < 8; row++) {
+            for (int column = 0; column < 8; column++) {
+                bool set = glyph[row] & (0x80 >> column);
+                uint8_t pixel = pixel_at(static_cast<int16_t>(x0 + 8 * static_cast<int>(i) + column),
+                                         static_cast<int16_t>(y0 + row));
+                if (pixel != (set ? colour : 0)) {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+bool mines_line_reads(const std::string& text, uint8_t colour)
+{
+    return text.size() == 11 && shows_text(0, static_cast<int16_t>(screen_maxy / 2 - 10 - 4), text, colour);
+}
+
+bool time_line_reads(const std::string& text, uint8_t colour)
+{
+    return text.size() == 11 && shows_text(0, static_cast<int16_t>(screen_maxy / 2 + 10 - 4), text, colour);
+}
+
+bool line_is_blank(int16_t y_centre)
+{
+    for (int16_t y = static_cast<int16_t>(y_centre - 4); y < y_centre + 4; y++) {
+        for (int16_t x = 0; x < 100; x++) {
+            if (pixel_at(x, y) != 0) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+int64_t start_with_field(const std::vector<std::string>& args, bool (*wanted)())
+{
+    for (int64_t start = 1700000000; start < 1700000000 + 5000; start++) {
+        scripted_options options;
+        options.start_seconds = start;
+        scripted_setup(options);
+        scripted_stop_at(1);
+        scripted_run(args);
+        if (wanted()) {
+            return start;
+        }
+    }
+    return -1;
+}
