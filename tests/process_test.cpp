@@ -56,7 +56,7 @@ TEST(StartupProcess, EachFailureHasItsStatusAndChannel)
 TEST(StartupProcess, WindowGameWithoutADisplayHasNoMouseDriver)
 {
     process_result result = run_process(MINEHUNT_BINARY, {"minehunt", "x"},
-                                        {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=",
+                                        {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "XDG_RUNTIME_DIR=",
                                          "ASAN_OPTIONS=detect_leaks=0"});
     EXPECT_FALSE(result.timed_out);
     EXPECT_EQ(result.status, 2);

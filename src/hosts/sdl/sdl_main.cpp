@@ -1,0 +1,25 @@
+// The program's entry point in the window host: hands control to the game's
+// entry routine and, however the program ends (returning from it or exiting
+// early through host_exit), shuts SDL down once before the process ends.
+#define SDL_MAIN_HANDLED
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "app/app.h"
+#include "hosts/sdl/sdl_session.h"
+#include "platform/host.h"
+
+void host_exit(int status)
+{
+    sdl_shutdown();
+    std::exit(status);
+}
+
+int main(int argc, char** argv)
+{
+    SDL_SetMainReady();
+    int status = minehunt_main(argc, argv);
+    sdl_shutdown();
+    return status;
+}

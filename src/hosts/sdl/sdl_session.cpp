@@ -1,0 +1,69 @@
+// Starting and stopping SDL. Only the video subsystem is ever started: the
+// joystick and game controller subsystems would make SDL's event wait poll
+// every millisecond, and an idle game must cost no CPU.
+#include "hosts/sdl/sdl_session.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "platform/host.h"
+
+namespace {
+
+bool hints_set = false;
+bool shut_down = false;
+
+void set_hints()
+{
+    if (hints_set) {
+        return;
+    }
+    // Present through the window surface; no OpenGL or other renderer.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // The click that brings the window to the front is a click in the game.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // A button pressed in the window and released outside it is still seen.
+    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "1");
+    // SDL_HINT_NO_SIGNAL_HANDLERS stays at its default: SIGINT and SIGTERM
+    // arrive as SDL_QUIT, which ends the game like closing its window.
+
+    // With no Wayland session to talk to, trying Wayland only makes its
+    // library print a complaint on standard error, where the program's own
+    // messages must stand alone. A choice made by the user still wins.
+    if (std::getenv("SDL_VIDEODRIVER") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr &&
+        std::getenv("XDG_RUNTIME_DIR") == nullptr) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,offscreen");
+    }
+    hints_set = true;
+}
+
+} // namespace
+
+bool sdl_start_video()
+{
+    if (sdl_video_running()) {
+        return true;
+    }
+    set_hints();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        return false;
+    }
+    shut_down = false;
+    return true;
+}
+
+bool sdl_video_running()
+{
+    return !shut_down && SDL_WasInit(SDL_INIT_VIDEO) != 0;
+}
+
+void sdl_shutdown()
+{
+    if (shut_down) {
+        return;
+    }
+    host_video_close();
+    SDL_Quit();
+    shut_down = true;
+}

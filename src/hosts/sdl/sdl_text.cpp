@@ -1,0 +1,32 @@
+// The two text channels of the window host: the console is standard error
+// written raw and unbuffered, byte for byte; standard output is the ordinary
+// buffered stream, flushed after every write so text appears in order.
+#include <cerrno>
+#include <cstdio>
+#include <unistd.h>
+
+#include "platform/host.h"
+
+void host_console_write(const char* bytes, size_t count)
+{
+    while (count > 0) {
+        ssize_t written = ::write(STDERR_FILENO, bytes, count);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return; // nowhere to report a broken console; the text is lost
+        }
+        if (written == 0) {
+            return; // no progress possible: give up rather than spin
+        }
+        bytes += written;
+        count -= static_cast<size_t>(written);
+    }
+}
+
+void host_stdout_write(const char* bytes, size_t count)
+{
+    std::fwrite(bytes, 1, count, stdout);
+    std::fflush(stdout);
+}

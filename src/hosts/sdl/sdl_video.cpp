@@ -1,0 +1,298 @@
+// The window host's display: one SDL window showing the 640-pixel-wide
+// indexed frame, scaled up by the largest whole number that fits, centred
+// between black borders, drawn straight into the window surface. Also says
+// whether there is a pointing device at all.
+#include "hosts/sdl/sdl_video.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "hosts/sdl/sdl_session.h"
+#include "platform/host.h"
+#include "platform/input.h"
+
+namespace {
+
+constexpr int FRAME_WIDTH = 640;
+constexpr int FRAME_HEIGHT = 480; // the VGA frame we always offer
+
+SDL_Window* window = nullptr;
+bool window_shown = false; // created hidden; shown by the first present
+bool frame_skipped = false; // a present arrived while the window was minimised
+
+// Where the last frame went in the window: each frame pixel a scale x scale
+// block, the frame's top left corner at (offset_x, offset_y).
+int scale = 1;
+int offset_x = 0;
+int offset_y = 0;
+
+// Frames for window surfaces whose pixels are not 4 bytes wide are drawn
+// here first and then blitted across, letting SDL convert.
+SDL_Surface* staging = nullptr;
+
+std::vector<uint32_t> scaled_row;
+std::vector<uint32_t> black_row;
+
+std::string init_failure;
+std::string open_failure;
+
+int floor_div(int value, int divisor)
+{
+    int quotient = value / divisor;
+    if (value % divisor != 0 && value < 0) {
+        quotient--;
+    }
+    return quotient;
+}
+
+int16_t to_int16(int value)
+{
+    return static_cast<int16_t>(std::clamp(value, static_cast<int>(std::numeric_limits<int16_t>::min()),
+                                           static_cast<int>(std::numeric_limits<int16_t>::max())));
+}
+
+// The largest whole-number scale at which the frame fits into w x h, at least 1.
+int fitting_scale(int w, int h, int frame_w, int frame_h)
+{
+    return std::max(1, std::min(w / frame_w, h / frame_h));
+}
+
+// Places a frame_w x frame_h frame in an area_w x area_h window: largest
+// whole scale, centred.
+void place_frame(int area_w, int area_h, int frame_w, int frame_h)
+{
+    scale = fitting_scale(area_w, area_h, frame_w, frame_h);
+    offset_x = floor_div(area_w - frame_w * scale, 2);
+    offset_y = floor_div(area_h - frame_h * scale, 2);
+}
+
+void free_staging()
+{
+    if (staging != nullptr) {
+        SDL_FreeSurface(staging);
+        staging = nullptr;
+    }
+}
+
+const char* fail_open(const std::string& what)
+{
+    open_failure = what + SDL_GetError();
+    return open_failure.c_str();
+}
+
+// Fills one window row: black borders, each frame pixel scale pixels wide.
+void build_scaled_row(const uint8_t* frame_row, int frame_w, int area_w, const uint32_t* colours, uint32_t black)
+{
+    std::fill(scaled_row.begin(), scaled_row.begin() + area_w, black);
+    for (int fx = 0; fx < frame_w; ++fx) {
+        uint32_t colour = colours[frame_row[fx] & 15];
+        int first = offset_x + fx * scale;
+        int from = std::max(first, 0);
+        int to = std::min(first + scale, area_w);
+        for (int x = from; x < to; ++x) {
+            scaled_row[static_cast<size_t>(x)] = colour;
+        }
+    }
+}
+
+// Draws the whole area_w x area_h window area into 4-byte pixels.
+void draw_frame(SDL_Surface* target, int area_w, int area_h, const uint8_t* pixels, int frame_w, int frame_h,
+                const uint32_t* palette)
+{
+    uint32_t colours[16];
+    for (int i = 0; i < 16; ++i) {
+        uint32_t rgb = palette[i];
+        colours[i] = SDL_MapRGB(target->format, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
+                                static_cast<Uint8>(rgb));
+    }
+    uint32_t black = SDL_MapRGB(target->format, 0, 0, 0);
+    size_t row_bytes = static_cast<size_t>(area_w) * sizeof(uint32_t);
+    scaled_row.resize(static_cast<size_t>(area_w));
+    black_row.assign(static_cast<size_t>(area_w), black);
+
+    auto* base = static_cast<uint8_t*>(target->pixels);
+    int built_for = -1; // the frame row scaled_row holds
+    for (int y = 0; y < area_h; ++y) {
+        int fy = floor_div(y - offset_y, scale);
+        const uint32_t* source = black_row.data();
+        if (fy >= 0 && fy < frame_h) {
+            if (fy != built_for) {
+                build_scaled_row(pixels + static_cast<size_t>(fy) * static_cast<size_t>(frame_w), frame_w, area_w,
+                                 colours, black);
+                built_for = fy;
+            }
+            source = scaled_row.data();
+        }
+        std::memcpy(base + static_cast<size_t>(y) * static_cast<size_t>(target->pitch), source, row_bytes);
+    }
+}
+
+bool window_drawable()
+{
+    Uint32 flags = SDL_GetWindowFlags(window);
+    return (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0;
+}
+
+} // namespace
+
+bool host_pointer_present()
+{
+    if (!sdl_start_video()) {
+        return false;
+    }
+    // Without a display SDL quietly falls back to a driver that draws
+    // nowhere and has no pointer.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr) {
+        return false;
+    }
+    return std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+}
+
+bool host_video_init(const char** why)
+{
+    if (sdl_start_video()) {
+        return true;
+    }
+    init_failure = SDL_GetError();
+    *why = init_failure.c_str();
+    return false;
+}
+
+host_adapter host_video_open(const char** why)
+{
+    if (window != nullptr) {
+        return HOST_ADAPTER_VGA; // the one window is open already
+    }
+    if (!sdl_start_video()) {
+        *why = fail_open("cannot start the video system: ");
+        return HOST_ADAPTER_NONE;
+    }
+
+    // Start at the largest whole scale that fits the usable desktop.
+    SDL_Rect usable{0, 0, 0, 0};
+    bool have_bounds = SDL_GetDisplayUsableBounds(0, &usable) == 0;
+    if (!have_bounds) {
+        SDL_DisplayMode mode{};
+        if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+            usable.w = mode.w;
+            usable.h = mode.h;
+        }
+    }
+    int start_scale = fitting_scale(usable.w, usable.h, FRAME_WIDTH, FRAME_HEIGHT);
+    int width = FRAME_WIDTH * start_scale;
+    int height = FRAME_HEIGHT * start_scale;
+    int x = have_bounds ? usable.x + (usable.w - width) / 2 : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    int y = have_bounds ? usable.y + (usable.h - height) / 2 : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+
+    // Hidden until the first frame: a start refused right after graphics
+    // comes up never flashes a window.
+    window = SDL_CreateWindow("minehunt", x, y, width, height, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    if (window == nullptr) {
+        *why = fail_open("cannot open a window: ");
+        return HOST_ADAPTER_NONE;
+    }
+    SDL_SetWindowMinimumSize(window, FRAME_WIDTH, FRAME_HEIGHT);
+    if (SDL_GetWindowSurface(window) == nullptr) {
+        *why = fail_open("cannot draw into the window: ");
+        SDL_DestroyWindow(window);
+        window = nullptr;
+        return HOST_ADAPTER_NONE;
+    }
+    SDL_ShowCursor(SDL_DISABLE); // the game paints its own pointer into the frame
+    SDL_StartTextInput();
+    window_shown = false;
+    frame_skipped = false;
+    place_frame(width, height, FRAME_WIDTH, FRAME_HEIGHT);
+    return HOST_ADAPTER_VGA;
+}
+
+void host_video_close()
+{
+    if (window == nullptr) {
+        return;
+    }
+    free_staging();
+    SDL_DestroyWindow(window);
+    window = nullptr;
+    window_shown = false;
+    frame_skipped = false;
+    SDL_ShowCursor(SDL_ENABLE);
+}
+
+void host_present(const uint8_t* pixels, int16_t width, int16_t height, const uint32_t* palette)
+{
+    if (window == nullptr || width <= 0 || height <= 0) {
+        return;
+    }
+    if (!window_shown) {
+        SDL_ShowWindow(window);
+        window_shown = true;
+    }
+    if (!window_drawable()) {
+        frame_skipped = true; // shown again once the window comes back
+        return;
+    }
+    // Fetched every time: SDL invalidates the surface when the window's size
+    // changes, and hands back the same one cheaply when it has not.
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (surface == nullptr) {
+        return;
+    }
+    int window_w = 0, window_h = 0;
+    SDL_GetWindowSize(window, &window_w, &window_h);
+    int area_w = std::min(window_w, surface->w);
+    int area_h = std::min(window_h, surface->h);
+    if (area_w <= 0 || area_h <= 0) {
+        return;
+    }
+    place_frame(area_w, area_h, width, height);
+
+    SDL_Surface* target = surface;
+    if (surface->format->BytesPerPixel != 4) {
+        if (staging == nullptr || staging->w != area_w || staging->h != area_h) {
+            free_staging();
+            staging = SDL_CreateRGBSurfaceWithFormat(0, area_w, area_h, 32, SDL_PIXELFORMAT_XRGB8888);
+            if (staging == nullptr) {
+                return;
+            }
+        }
+        target = staging;
+    }
+
+    bool locked = SDL_MUSTLOCK(target);
+    if (locked && SDL_LockSurface(target) != 0) {
+        return;
+    }
+    draw_frame(target, area_w, area_h, pixels, width, height, palette);
+    if (locked) {
+        SDL_UnlockSurface(target);
+    }
+    if (target == staging) {
+        SDL_BlitSurface(staging, nullptr, surface, nullptr);
+    }
+    SDL_UpdateWindowSurface(window);
+}
+
+frame_point window_to_frame(int wx, int wy)
+{
+    return frame_point{to_int16(floor_div(wx - offset_x, scale)), to_int16(floor_div(wy - offset_y, scale))};
+}
+
+uint32_t game_window_id()
+{
+    return window != nullptr ? SDL_GetWindowID(window) : 0;
+}
+
+void repaint_if_frame_skipped()
+{
+    if (frame_skipped && window != nullptr && window_drawable()) {
+        frame_skipped = false;
+        post_repaint();
+    }
+}
