@@ -3,9 +3,14 @@
 #   make          build the game (build/minehunt)
 #   make run      build and start it; ARGS="10 10 20" passes arguments
 #   make test     build with sanitizers and run every test
+#   make bench    release build, then the performance table
+#   make fuzz     the fuzz targets, a few minutes each (FUZZ_SECONDS)
+#   make web      the browser build in build/web; make serve serves it
+#   make package  the .deb; make install PREFIX=... installs
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+PREFIX ?= /usr/local
 
-.PHONY: all run test clean
+.PHONY: all run test bench fuzz web serve package install clean
 
 all:
 	@scripts/setup.sh run
@@ -21,6 +26,28 @@ test:
 	@test -f build/test/CMakeCache.txt || cmake --preset test
 	@cmake --build --preset test -j $(JOBS)
 	@ctest --preset test -j $(JOBS)
+
+bench:
+	@scripts/setup.sh bench
+	@scripts/bench.sh
+
+fuzz:
+	@scripts/setup.sh fuzz
+	@scripts/fuzz.sh
+
+web:
+	@scripts/setup.sh web
+	@scripts/web.sh build
+
+serve: web
+	@scripts/web.sh serve
+
+package:
+	@scripts/setup.sh package
+	@scripts/package.sh
+
+install: all
+	@cmake --install build/release --prefix "$(PREFIX)"
 
 clean:
 	rm -rf build

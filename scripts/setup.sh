@@ -2,18 +2,28 @@
 # Installs what building, running or testing minehunt needs and the machine
 # lacks. On Debian and Ubuntu it uses apt-get (through sudo when not root);
 # elsewhere it names the packages to install and leaves it to you.
-#   scripts/setup.sh run    the game: compiler, CMake, SDL2
-#   scripts/setup.sh test   also GoogleTest, zlib, Xvfb and xdotool
-#   scripts/setup.sh bench  also Google Benchmark
+#   scripts/setup.sh run      the game: compiler, CMake, SDL2
+#   scripts/setup.sh test     everything the tests use: GoogleTest, zlib, Xvfb,
+#                             xdotool, the browser build and its browser, the
+#                             packaging checkers
+#   scripts/setup.sh bench    Google Benchmark, Xvfb and the peer game
+#   scripts/setup.sh fuzz     clang with libFuzzer
+#   scripts/setup.sh web      the browser build
+#   scripts/setup.sh package  the .deb tools and checkers
 set -euo pipefail
 
 want=${1:-run}
 packages=(g++ make cmake pkg-config libsdl2-dev)
+web=(emscripten chromium)
+package=(dpkg-dev file lintian desktop-file-utils appstream)
 case "$want" in
   run) ;;
-  test) packages+=(libgtest-dev libgmock-dev zlib1g-dev xvfb xdotool x11-utils x11-apps) ;;
-  bench) packages+=(libbenchmark-dev xvfb xdotool x11-utils) ;;
-  *) echo "setup.sh: unknown target '$want' (run, test or bench)" >&2; exit 2 ;;
+  test) packages+=(libgtest-dev libgmock-dev zlib1g-dev xvfb xdotool x11-utils x11-apps "${web[@]}" "${package[@]}") ;;
+  bench) packages+=(libbenchmark-dev xvfb xdotool x11-utils sgt-puzzles) ;;
+  fuzz) packages+=(clang libclang-rt-dev) ;;
+  web) packages+=("${web[@]}") ;;
+  package) packages+=("${package[@]}") ;;
+  *) echo "setup.sh: unknown target '$want' (run, test, bench, fuzz, web or package)" >&2; exit 2 ;;
 esac
 
 if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
