@@ -469,6 +469,8 @@ TEST(Game, AKeyEndsTheGameAndAnExtendedKeysSecondCodeEndsTheNext)
     scripted_result result = scripted_run({"minehunt", "5", "5"});
     EXPECT_TRUE(result.exited);
     EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(pointer_hide_depth(), 1) << "a game ended by a key hides the pointer once";
+    EXPECT_EQ(cell_at(0, 0).mark, MARK_NONE) << "the second game was a new one";
 
     scripted_setup();
     s = game_script{vga_board(5)};

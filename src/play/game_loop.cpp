@@ -38,7 +38,7 @@ int16_t play_game()
 
     for (;;) {
         if (key_waiting()) {
-            return key_read();
+            return finish(); // nothing drawn; the key read is the one waiting
         }
         if (closed_safe == 0 && mouse_buttons == 0) {
             draw_win_status(status);
