@@ -72,6 +72,21 @@ void mark_mines_near_opened(int limit)
     }
 }
 
+// Opens the zero square nearest the middle once the game is running, then
+// hands over to the next step when that has been dealt with.
+void open_middle_then(void (*next)())
+{
+    t = 100;
+    scripted_check_at(t, [next] {
+        t = 200;
+        int16_t col = 0, row = 0;
+        if (nearest_zero(col, row)) {
+            click(col, row, 0);
+        }
+        scripted_check_at(t + 100, next);
+    });
+}
+
 bool save(const std::string& path)
 {
     const std::vector<uint8_t>& frame = scripted_last_frame();
@@ -85,25 +100,17 @@ bool save(const std::string& path)
 bool in_progress(const std::string& folder)
 {
     scripted_setup();
-    t = 100;
-    scripted_check_at(t, [] {
-        t = 200;
+    open_middle_then([] {
+        t += 200;
         int16_t col = 0, row = 0;
-        if (nearest_zero(col, row)) {
+        for (int opened = 0; opened < 2 && nearest_zero(col, row); opened++) {
             click(col, row, 0);
         }
         scripted_check_at(t + 100, [] {
             t += 200;
-            int16_t zero_col = 0, zero_row = 0;
-            for (int opened = 0; opened < 2 && nearest_zero(zero_col, zero_row); opened++) {
-                click(zero_col, zero_row, 0);
-            }
-            scripted_check_at(t + 100, [] {
-                t += 200;
-                mark_mines_near_opened(9);
-                point_at(12, 9);
-                scripted_stop_at(7300);
-            });
+            mark_mines_near_opened(9);
+            point_at(12, 9);
+            scripted_stop_at(7300);
         });
     });
     scripted_run({"minehunt"});
@@ -113,31 +120,23 @@ bool in_progress(const std::string& folder)
 bool loss(const std::string& folder)
 {
     scripted_setup();
-    t = 100;
-    scripted_check_at(t, [] {
-        t = 200;
-        int16_t col = 0, row = 0;
-        if (nearest_zero(col, row)) {
-            click(col, row, 0);
+    open_middle_then([] {
+        t += 200;
+        mark_mines_near_opened(6);
+        // A wrong mark, then a mine opened.
+        for (int16_t c = 0; c < columns; c++) {
+            if (cell_at(c, 0).content != MINE && !cell_at(c, 0).opened) {
+                click(c, 0, 1);
+                break;
+            }
         }
-        scripted_check_at(t + 100, [] {
-            t += 200;
-            mark_mines_near_opened(6);
-            // A wrong mark, then a mine opened.
-            for (int16_t c = 0; c < columns; c++) {
-                if (cell_at(c, 0).content != MINE && !cell_at(c, 0).opened) {
-                    click(c, 0, 1);
-                    break;
-                }
+        for (int16_t c = static_cast<int16_t>(columns - 1); c >= 0; c--) {
+            if (cell_at(c, static_cast<int16_t>(rows - 1)).content == MINE) {
+                click(c, static_cast<int16_t>(rows - 1), 0);
+                break;
             }
-            for (int16_t c = columns - 1; c >= 0; c--) {
-                if (cell_at(c, rows - 1).content == MINE) {
-                    click(c, static_cast<int16_t>(rows - 1), 0);
-                    break;
-                }
-            }
-            scripted_stop_at(t + 100);
-        });
+        }
+        scripted_stop_at(t + 100);
     });
     scripted_run({"minehunt"});
     return save(folder + "/loss.png");
