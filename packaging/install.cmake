@@ -1,0 +1,121 @@
+# Installing the game and packaging it as a .deb: the binary in the games
+# directory, its manual page, the desktop entry, the AppStream metainfo, the
+# hicolor icons (drawn at build time by tools/icon.cpp from the game's own
+# square) and Debian's copyright and changelog; then CPack's settings.
+# Only the window game is installed, so none of this applies without it.
+if(NOT TARGET minehunt)
+  return()
+endif()
+
+include(GNUInstallDirs)
+
+# The application's reverse-DNS name: the desktop entry, the icons and the
+# metainfo are all named after it, and the metainfo's screenshot and home
+# page are placeholders on the same hosting until the project has its own.
+set(MINEHUNT_APP_ID "io.github.minehunt.minehunt")
+set(MINEHUNT_HOMEPAGE "https://github.com/minehunt/minehunt")
+set(MINEHUNT_SCREENSHOT_URL "https://raw.githubusercontent.com/minehunt/minehunt/main/docs/game.png")
+set(MINEHUNT_RELEASE_DATE "2026-12-20")
+set(MINEHUNT_MAINTAINER "minehunt developers <minehunt@users.noreply.github.com>")
+set(MINEHUNT_ICON_SIZES 16 22 24 32 48 64 128 256)
+
+# Relative to the prefix, as Debian's games are: /usr/games in the package.
+set(MINEHUNT_INSTALL_GAMESDIR "games" CACHE STRING "Where the game's binary goes, relative to the prefix")
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+set(packaging_source ${PROJECT_SOURCE_DIR}/packaging)
+set(packaging_build ${PROJECT_BINARY_DIR}/packaging)
+
+# The icons, from the game itself on the scripted host.
+add_executable(minehunt_icon tools/icon.cpp)
+target_link_libraries(minehunt_icon PRIVATE minehunt_scripted)
+set(icon_arguments)
+set(icon_files)
+foreach(size IN LISTS MINEHUNT_ICON_SIZES)
+  set(icon ${packaging_build}/icons/${size}x${size}/${MINEHUNT_APP_ID}.png)
+  list(APPEND icon_arguments ${size} ${icon})
+  list(APPEND icon_files ${icon})
+endforeach()
+set(icon_folders ${icon_files})
+list(TRANSFORM icon_folders REPLACE "/[^/]*$" "")
+add_custom_command(
+  OUTPUT ${icon_files}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${icon_folders}
+  COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:minehunt_icon> ${icon_arguments}
+  DEPENDS minehunt_icon
+  COMMENT "Drawing the icons"
+  VERBATIM)
+
+# The desktop entry and the metainfo carry the id and the version.
+configure_file(${packaging_source}/minehunt.desktop.in ${packaging_build}/${MINEHUNT_APP_ID}.desktop @ONLY)
+configure_file(${packaging_source}/minehunt.metainfo.xml.in ${packaging_build}/${MINEHUNT_APP_ID}.metainfo.xml @ONLY)
+
+# Debian wants the manual page and the changelog compressed, without a
+# timestamp in the gzip header so that rebuilds give the same bytes.
+find_program(GZIP_PROGRAM gzip REQUIRED)
+add_custom_command(
+  OUTPUT ${packaging_build}/minehunt.6.gz
+  COMMAND ${GZIP_PROGRAM} -9 -n -c ${packaging_source}/minehunt.6 > ${packaging_build}/minehunt.6.gz
+  DEPENDS ${packaging_source}/minehunt.6
+  COMMENT "Compressing the manual page")
+add_custom_command(
+  OUTPUT ${packaging_build}/changelog.gz
+  COMMAND ${GZIP_PROGRAM} -9 -n -c ${packaging_source}/changelog > ${packaging_build}/changelog.gz
+  DEPENDS ${packaging_source}/changelog
+  COMMENT "Compressing the changelog")
+add_custom_target(minehunt_install_files ALL
+  DEPENDS ${icon_files} ${packaging_build}/minehunt.6.gz ${packaging_build}/changelog.gz)
+
+install(TARGETS minehunt RUNTIME DESTINATION ${MINEHUNT_INSTALL_GAMESDIR})
+# A stripped install (cmake --install --strip, and the .deb) also drops the
+# compilers' notes, as Debian's own packages do.
+if(IS_ABSOLUTE ${MINEHUNT_INSTALL_GAMESDIR})
+  set(installed_game "\$ENV{DESTDIR}${MINEHUNT_INSTALL_GAMESDIR}/$<TARGET_FILE_NAME:minehunt>")
+else()
+  set(installed_game "\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${MINEHUNT_INSTALL_GAMESDIR}/$<TARGET_FILE_NAME:minehunt>")
+endif()
+if(CMAKE_STRIP)
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+                              \"${installed_game}\"
+                      COMMAND_ERROR_IS_FATAL ANY)
+    endif()")
+endif()
+install(FILES ${packaging_build}/minehunt.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${packaging_build}/${MINEHUNT_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${packaging_build}/${MINEHUNT_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+foreach(size IN LISTS MINEHUNT_ICON_SIZES)
+  install(FILES ${packaging_build}/icons/${size}x${size}/${MINEHUNT_APP_ID}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+install(FILES ${packaging_source}/copyright ${packaging_build}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${packaging_source}/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME minehunt)
+
+# The .deb (scripts/package.sh): dependencies worked out from the linked
+# libraries by dpkg-shlibdeps.
+set(CPACK_GENERATOR "DEB")
+set(CPACK_PACKAGE_NAME "minehunt")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "The minehunt developers")
+set(CPACK_PACKAGE_CONTACT ${MINEHUNT_MAINTAINER})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "mine-hunting game in a DOS-era 16-colour look")
+# The summary above becomes the first line of the description.
+string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
+  "A re-creation of a small DOS-era mine-hunting game: open the squares of a\n"
+  "board without opening a mine, helped by the count each opened square shows\n"
+  "of the mines around it. The same board, marks, counts, status lines,\n"
+  "messages and exit statuses as the original, drawn pixel for pixel in its\n"
+  "640 x 480 16-colour look, in a window scaled by whole numbers.")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${MINEHUNT_MAINTAINER})
+set(CPACK_DEBIAN_PACKAGE_SECTION "games")
+set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${MINEHUNT_HOMEPAGE})
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_COMPRESSION_TYPE "xz")
+set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
+set(CPACK_STRIP_FILES ON)
+include(CPack)

@@ -1,0 +1,165 @@
+#!/usr/bin/env bash
+# Checks the unpacked .deb: the control fields, every installed file in its
+# place (the game in the games directory, the manual page, the desktop entry,
+# the icons of every hicolor size, the metainfo, the copyright and changelog),
+# nothing outside /usr, the desktop entry and metainfo accepted by their
+# validators and naming each other, the binary and the icons consistently,
+# and every message the manual page quotes present in the binary.
+#   check_contents.sh DEB ROOT_FOLDER
+set -euo pipefail
+
+deb=$1
+root=$2
+failures=0
+
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+for tool in dpkg-deb dpkg-parsechangelog desktop-file-validate appstreamcli man file; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "check_contents.sh: $tool is missing (scripts/setup.sh test installs it)" >&2
+    exit 1
+  fi
+done
+
+# The control fields: a game, its dependencies found from what it links.
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = minehunt ] || fail "Package is '$(field Package)'"
+[ "$(field Section)" = games ] || fail "Section is '$(field Section)'"
+depends=$(field Depends)
+for library in libc6 libsdl2-2.0-0; do
+  case ", $depends," in
+    *", $library "* | *", $library,"*) ;;
+    *) fail "Depends lacks $library: '$depends'" ;;
+  esac
+done
+
+# Every entry under /usr (none under /usr/local), owned by root.
+while read -r mode owner _ _ _ path; do
+  case "$path" in
+    ./usr/local | ./usr/local/*) fail "a /usr/local path: $path" ;;
+    ./ | ./usr/ | ./usr/*) ;;
+    *) fail "a path outside /usr: $path" ;;
+  esac
+  [ "$owner" = root/root ] || fail "$path is owned by $owner"
+  case "$mode" in
+    d*) [ "$mode" = drwxr-xr-x ] || fail "$path has mode $mode" ;;
+  esac
+done < <(dpkg-deb -c "$deb")
+
+# The game, stripped, in the games directory.
+game="$root/usr/games/minehunt"
+if [ ! -x "$game" ]; then
+  fail "no executable usr/games/minehunt"
+else
+  description=$(file -b "$game")
+  case "$description" in
+    ELF*", stripped"*) ;;
+    *) fail "usr/games/minehunt is '$description'" ;;
+  esac
+fi
+
+# The manual page: compressed, in section 6, read by man without a warning,
+# listing the exit statuses, and quoting the program's messages as the
+# binary holds them.
+manual="$root/usr/share/man/man6/minehunt.6.gz"
+if [ ! -f "$manual" ]; then
+  fail "no usr/share/man/man6/minehunt.6.gz"
+else
+  gzip -t "$manual" || fail "the manual page is not gzip data"
+  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$manual" 2>&1 >/dev/null || echo "man failed")
+  [ -z "$warnings" ] || fail "man warns: $warnings"
+  source_text=$(gzip -dc "$manual")
+  [ "$(sed -n 's/^\.TH \([^ ]*\) \([^ ]*\) .*/\1 \2/p' <<<"$source_text")" = "MINEHUNT 6" ] ||
+    fail "the manual page's title line is not MINEHUNT 6"
+  section() { awk -v name="$1" '/^\.SH /{inside = ($0 == ".SH " name || $0 == ".SH \"" name "\"")} inside' <<<"$source_text"; }
+  statuses=$(section "EXIT STATUS" | awk 'previous == ".TP" {print $2} {previous = $0}' | tr '\n' ' ')
+  [ "$statuses" = "0 1 2 3 98 " ] || fail "the exit statuses listed are '$statuses'"
+  messages=0
+  while IFS= read -r message; do
+    messages=$((messages + 1))
+    grep -qF -- "$message" "$game" || fail "the binary never prints the quoted message '$message'"
+  done < <(section DIAGNOSTICS | awk 'previous == ".TP" {print} {previous = $0}' | sed -n 's/^\.BI\{0,1\} "\([^"]*\)".*/\1/p')
+  [ "$messages" -ge 4 ] || fail "the manual page quotes $messages messages"
+  for heading in NAME SYNOPSIS DESCRIPTION ARGUMENTS EXAMPLES CONTROLS NOTES; do
+    [ -n "$(section "$heading")" ] || fail "the manual page has no $heading section"
+  done
+fi
+
+# The desktop entry, named after the application id.
+entries=("$root"/usr/share/applications/*.desktop)
+if [ ${#entries[@]} -ne 1 ] || [ ! -f "${entries[0]}" ]; then
+  fail "not exactly one desktop entry: ${entries[*]}"
+  id=missing
+else
+  entry=${entries[0]}
+  id=$(basename "$entry" .desktop)
+  [[ "$id" =~ ^[a-z][a-z0-9]*(\.[a-z][a-z0-9_]*){2,}$ ]] || fail "the application id '$id' is not reverse-DNS"
+  output=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $output"
+  [ -z "$output" ] || fail "desktop-file-validate says: $output"
+  key() { sed -n "s/^$1=//p" "$entry"; }
+  exec_line=$(key Exec)
+  [ -x "$root/usr/games/${exec_line%% *}" ] || fail "Exec=$exec_line is not the game in usr/games"
+  [ "$(key Icon)" = "$id" ] || fail "Icon=$(key Icon), not $id"
+  [ "$(key Terminal)" = false ] || fail "Terminal=$(key Terminal)"
+  for category in Game LogicGame; do
+    case ";$(key Categories)" in
+      *";$category;"*) ;;
+      *) fail "Categories=$(key Categories) lacks $category" ;;
+    esac
+  done
+fi
+
+# The icons: a PNG of each hicolor size, as big as its folder says.
+for size in 16 22 24 32 48 64 128 256; do
+  icon="$root/usr/share/icons/hicolor/${size}x${size}/apps/$id.png"
+  if [ ! -f "$icon" ]; then
+    fail "no icon ${size}x${size}/apps/$id.png"
+    continue
+  fi
+  read -r -a header <<<"$(od -An -v -tu1 -N24 "$icon" | tr -s '\n' ' ')"
+  signature="${header[*]:0:8}"
+  width=$(((header[16] << 24) | (header[17] << 16) | (header[18] << 8) | header[19]))
+  height=$(((header[20] << 24) | (header[21] << 16) | (header[22] << 8) | header[23]))
+  [ "$signature" = "137 80 78 71 13 10 26 10" ] || fail "${size}x${size} icon is not a PNG"
+  [ "$width x $height" = "$size x $size" ] || fail "${size}x${size} icon is $width x $height"
+done
+
+# The metainfo: valid, and naming the same id, desktop entry and binary.
+metainfo="$root/usr/share/metainfo/$id.metainfo.xml"
+if [ ! -f "$metainfo" ]; then
+  fail "no usr/share/metainfo/$id.metainfo.xml"
+else
+  output=$(appstreamcli validate --no-net --no-color "$metainfo" 2>&1) || fail "appstreamcli validate: $output"
+  tag() { sed -n "s|.*<$1[^>]*>\([^<]*\)</${1%% *}>.*|\1|p" "$metainfo"; }
+  [ "$(tag id)" = "$id" ] || fail "the metainfo's id is '$(tag id)'"
+  [ "$(tag 'launchable type="desktop-id"')" = "$id.desktop" ] || fail "the metainfo launches '$(tag launchable)'"
+  binary=$(tag binary)
+  if [ -z "$binary" ] || [ ! -x "$root/usr/games/$binary" ]; then
+    fail "the metainfo's binary '$binary' is not in usr/games"
+  fi
+  case "$(tag image)" in
+    https://*.png) ;;
+    *) fail "the metainfo's screenshot is '$(tag image)'" ;;
+  esac
+fi
+
+# Debian's copyright and changelog, the changelog at the package's version.
+doc="$root/usr/share/doc/minehunt"
+[ -f "$doc/copyright" ] || fail "no usr/share/doc/minehunt/copyright"
+grep -q '^License: ' "$doc/copyright" 2>/dev/null || fail "the copyright file names no licence"
+if [ ! -f "$doc/changelog.gz" ]; then
+  fail "no usr/share/doc/minehunt/changelog.gz"
+else
+  changelog_version=$(gzip -dc "$doc/changelog.gz" | dpkg-parsechangelog -l- -SVersion)
+  [ "$changelog_version" = "$(field Version)" ] ||
+    fail "the changelog is at $changelog_version, the package at $(field Version)"
+fi
+
+if [ "$failures" -ne 0 ]; then
+  echo "check_contents.sh: $failures failures" >&2
+  exit 1
+fi
+echo "check_contents.sh: the package holds what it should"
