@@ -120,3 +120,27 @@ TEST(MouseDriver, SettlingAppliesQueuedClicksWithoutReplayingThem)
     mouse_read();
     EXPECT_EQ(mouse_buttons, 2) << "the reading after settling sees the buttons as they are";
 }
+
+TEST(MouseDriver, AStormOfClicksReachesTheReadingsInOrder)
+{
+    // Hundreds of clicks queued before the game reads any: every press and
+    // every release is still read, each once.
+    reset_driver();
+    mouse_reset();
+    int presses = 0, releases = 0;
+    uint16_t last = 0;
+    for (int i = 0; i < 900; i++) {
+        post_pointer_motion(static_cast<int16_t>(100 + i % 3), 40);
+        post_button(1, true);
+        post_pointer_motion(static_cast<int16_t>(100 + i % 3), 40);
+        post_button(1, false);
+    }
+    for (int i = 0; i < 1800; i++) {
+        mouse_read();
+        presses += mouse_buttons == 2 && last == 0;
+        releases += mouse_buttons == 0 && last == 2;
+        last = mouse_buttons;
+    }
+    EXPECT_EQ(presses, 900);
+    EXPECT_EQ(releases, 900);
+}

@@ -28,7 +28,9 @@ struct pointer_event {
     bool down;
 };
 
-constexpr int QUEUE_SIZE = 1024;
+// Room for a long burst of clicks (each a move, a press, a move, a release)
+// while the game is busy drawing.
+constexpr int QUEUE_SIZE = 4096;
 
 struct driver_state {
     bool installed = false;
@@ -37,6 +39,7 @@ struct driver_state {
     int16_t y_min = 0, y_max = SCREEN_MAX_HEIGHT - 1;
     int16_t host_x = SCREEN_WIDTH / 2, host_y = SCREEN_MAX_HEIGHT / 2; // last position the host gave
     int16_t x = SCREEN_WIDTH / 2, y = SCREEN_MAX_HEIGHT / 2;           // inside the ranges
+    int16_t queued_x = host_x, queued_y = host_y; // host position once the queue is applied
     uint16_t buttons = 0;
     pointer_event queue[QUEUE_SIZE];
     int head = 0, count = 0;
@@ -86,11 +89,18 @@ pointer_event take()
 
 void enqueue(const pointer_event& event)
 {
-    if (!event.is_button && driver.count > 0) {
-        pointer_event& last = driver.queue[(driver.head + driver.count - 1) % QUEUE_SIZE];
-        if (!last.is_button) {
-            last = event; // a move after a move: only the latest position matters
-            return;
+    if (!event.is_button) {
+        if (event.x == driver.queued_x && event.y == driver.queued_y) {
+            return; // the host repeats the position with every button change
+        }
+        driver.queued_x = event.x;
+        driver.queued_y = event.y;
+        if (driver.count > 0) {
+            pointer_event& last = driver.queue[(driver.head + driver.count - 1) % QUEUE_SIZE];
+            if (!last.is_button) {
+                last = event; // a move after a move: only the latest position matters
+                return;
+            }
         }
     }
     if (driver.count == QUEUE_SIZE) {
