@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-#include "package/xwd_image.h"
+#include "support/xwd_image.h"
 #include "platform/framebuffer.h"
 #include "platform/graphics.h"
 #include "support/process.h"
@@ -208,7 +208,7 @@ std::string start_xvfb(child_process& server, const std::string& log)
 // the window: each square carries the mine mark (a red disc with a yellow
 // centre) on its light-grey face, the mines line is red and the time line
 // turns green. Empty when all is as it should be.
-std::vector<std::string> win_display_differences(const xwd_image& image)
+std::vector<std::string> win_display_differences(const rgb_image& image)
 {
     std::vector<std::string> differences;
     if (image.width != 640 * SCALE || image.height != 480 * SCALE) {
@@ -322,7 +322,7 @@ TEST(PackageWindow, WonBoardShowsEveryMineMarkedAndEscEndsWithStatusZero)
     deadline = clock_type::now() + START_LIMIT;
     while (!differences.empty() && clock_type::now() < deadline) {
         process_result shot = run_process(xwd, {"xwd", "-id", window, "-silent"}, on_display);
-        xwd_image image;
+        rgb_image image;
         std::string why;
         if (shot.status != 0 || !read_xwd(shot.out, image, why)) {
             differences = {"xwd gave no picture: status " + std::to_string(shot.status) + ", " + why + " " + shot.err};

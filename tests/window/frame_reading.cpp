@@ -1,0 +1,347 @@
+// Recovering the frame from a window screenshot and reading squares, marks,
+// text and the pointer's arrow from it.
+#include "frame_reading.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/font.h"
+
+namespace {
+
+constexpr uint32_t STANDARD_RGB[16] = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
+// The game's arrow, tip at the top left: 'X' black outline, '#' white
+// inside, '.' not drawn.
+constexpr int ARROW_WIDTH = 10;
+constexpr int ARROW_HEIGHT = 16;
+const char* const ARROW[ARROW_HEIGHT] = {
+    "X.........", "XX........", "X#X.......", "X##X......", "X###X.....", "X####X....",
+    "X#####X...", "X######X..", "X#######X.", "X########X", "X#####XXXX", "X##X##X...",
+    "X#X.X##X..", "XX..X##X..", "X....X##X.", ".....XXXX.",
+};
+
+int8_t colour_index(uint32_t rgb)
+{
+    for (int i = 0; i < 16; ++i) {
+        if (STANDARD_RGB[i] == rgb) {
+            return static_cast<int8_t>(i);
+        }
+    }
+    return NOT_A_COLOUR;
+}
+
+bool arrow_at(const frame_picture& frame, int x, int y)
+{
+    if (x + ARROW_WIDTH > FRAME_WIDTH || y + ARROW_HEIGHT > FRAME_HEIGHT) {
+        return false;
+    }
+    for (int row = 0; row < ARROW_HEIGHT; ++row) {
+        for (int column = 0; column < ARROW_WIDTH; ++column) {
+            char shade = ARROW[row][column];
+            if (shade != '.' && frame.at(x + column, y + row) != (shade == 'X' ? BLACK : WHITE)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void find_pointer(frame_picture& frame)
+{
+    frame.under_pointer.assign(static_cast<size_t>(FRAME_WIDTH * FRAME_HEIGHT), 0);
+    for (int y = 0; y < FRAME_HEIGHT && !frame.pointer_seen; ++y) {
+        for (int x = 0; x < FRAME_WIDTH; ++x) {
+            if (frame.at(x, y) == BLACK && arrow_at(frame, x, y)) {
+                frame.pointer_seen = true;
+                frame.pointer_x = x;
+                frame.pointer_y = y;
+                break;
+            }
+        }
+    }
+    if (!frame.pointer_seen) {
+        return;
+    }
+    for (int row = 0; row < ARROW_HEIGHT; ++row) {
+        for (int column = 0; column < ARROW_WIDTH; ++column) {
+            if (ARROW[row][column] != '.') {
+                frame.under_pointer[static_cast<size_t>((frame.pointer_y + row) * FRAME_WIDTH + frame.pointer_x +
+                                                        column)] = 1;
+            }
+        }
+    }
+}
+
+// True if every visible pixel of the list has its colour.
+struct expected_pixel {
+    int x, y;
+    int8_t colour;
+};
+
+bool matches(const frame_picture& frame, const std::vector<expected_pixel>& pixels)
+{
+    return std::all_of(pixels.begin(), pixels.end(), [&frame](const expected_pixel& p) {
+        return frame.hidden(p.x, p.y) || frame.at(p.x, p.y) == p.colour;
+    });
+}
+
+// A raised square's face with the disc of this colour (LIGHTGRAY: no disc)
+// and this centre.
+std::vector<expected_pixel> raised_face(int x0, int y0, int8_t disc, int8_t centre)
+{
+    std::vector<expected_pixel> face;
+    for (int dy = -6; dy <= 6; ++dy) {
+        for (int dx = -6; dx <= 6; ++dx) {
+            int8_t colour = LIGHTGRAY;
+            if (std::abs(dx) <= 1 && std::abs(dy) <= 1) {
+                colour = centre;
+            } else if (dx * dx + dy * dy <= 12) { // the radius-3 disc
+                colour = disc;
+            }
+            face.push_back({x0 + 7 + dx, y0 + 7 + dy, colour});
+        }
+    }
+    return face;
+}
+
+} // namespace
+
+bool frame_picture::blank() const
+{
+    return std::all_of(pixels.begin(), pixels.end(), [](int8_t pixel) { return pixel == BLACK; });
+}
+
+void frame_placement(int window_width, int window_height, int& scale, int& offset_x, int& offset_y)
+{
+    scale = std::max(1, std::min(window_width / FRAME_WIDTH, window_height / FRAME_HEIGHT));
+    // Centred, rounding towards minus infinity as the game does.
+    auto floor_half = [](int value) { return value >= 0 ? value / 2 : -((-value + 1) / 2); };
+    offset_x = floor_half(window_width - FRAME_WIDTH * scale);
+    offset_y = floor_half(window_height - FRAME_HEIGHT * scale);
+}
+
+frame_picture read_frame(const rgb_image& window)
+{
+    frame_picture frame;
+    frame.window_width = window.width;
+    frame.window_height = window.height;
+    frame.pixels.assign(static_cast<size_t>(FRAME_WIDTH * FRAME_HEIGHT), NOT_A_COLOUR);
+    frame.under_pointer.assign(static_cast<size_t>(FRAME_WIDTH * FRAME_HEIGHT), 0);
+    if (window.width < FRAME_WIDTH || window.height < FRAME_HEIGHT) {
+        frame.bad_blocks = FRAME_WIDTH * FRAME_HEIGHT;
+        return frame; // the whole frame cannot be in view
+    }
+    frame_placement(window.width, window.height, frame.scale, frame.offset_x, frame.offset_y);
+    const int k = frame.scale;
+    for (int fy = 0; fy < FRAME_HEIGHT; ++fy) {
+        for (int fx = 0; fx < FRAME_WIDTH; ++fx) {
+            int wx = frame.offset_x + k * fx;
+            int wy = frame.offset_y + k * fy;
+            uint32_t rgb = window.at(wx, wy);
+            bool uniform = true;
+            for (int y = wy; y < wy + k && uniform; ++y) {
+                for (int x = wx; x < wx + k; ++x) {
+                    if (window.at(x, y) != rgb) {
+                        uniform = false;
+                        break;
+                    }
+                }
+            }
+            int8_t index = uniform ? colour_index(rgb) : NOT_A_COLOUR;
+            frame.pixels[static_cast<size_t>(fy * FRAME_WIDTH + fx)] = index;
+            if (index == NOT_A_COLOUR) {
+                frame.bad_blocks++;
+            }
+        }
+    }
+    frame.borders_black = true;
+    for (int y = 0; y < window.height && frame.borders_black; ++y) {
+        bool frame_row = y >= frame.offset_y && y < frame.offset_y + k * FRAME_HEIGHT;
+        for (int x = 0; x < window.width; ++x) {
+            if (frame_row && x == frame.offset_x) {
+                x += k * FRAME_WIDTH - 1; // skip the frame itself
+                continue;
+            }
+            if (window.at(x, y) != 0) {
+                frame.borders_black = false;
+                break;
+            }
+        }
+    }
+    find_pointer(frame);
+    return frame;
+}
+
+bool same_pixels(const frame_picture& a, const frame_picture& b, const std::vector<frame_rect>& except,
+                 std::string& difference)
+{
+    int count = 0;
+    for (int y = 0; y < FRAME_HEIGHT; ++y) {
+        for (int x = 0; x < FRAME_WIDTH; ++x) {
+            bool left_out = std::any_of(except.begin(), except.end(), [x, y](const frame_rect& r) {
+                return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
+            });
+            if (left_out || a.at(x, y) == b.at(x, y)) {
+                continue;
+            }
+            if (count++ == 0) {
+                difference = "first at frame (" + std::to_string(x) + ", " + std::to_string(y) + "): " +
+                             std::to_string(a.at(x, y)) + " against " + std::to_string(b.at(x, y));
+            }
+        }
+    }
+    if (count > 0) {
+        difference = std::to_string(count) + " pixels differ, " + difference;
+    }
+    return count == 0;
+}
+
+board_geometry board_of(int columns, int rows)
+{
+    return board_geometry{columns, rows, 100, 30 + (28 - rows) * 15 / 2};
+}
+
+std::ostream& operator<<(std::ostream& out, square_look look)
+{
+    const char* names[] = {"raised", "sunken", "neither raised nor sunken"};
+    return out << names[static_cast<int>(look)];
+}
+
+std::ostream& operator<<(std::ostream& out, square_mark mark)
+{
+    const char* names[] = {"no mark", "a mine mark", "a possible-mine mark", "no mark we know"};
+    return out << names[static_cast<int>(mark)];
+}
+
+square_look look_of(const frame_picture& frame, const board_geometry& board, int column, int row)
+{
+    const int x0 = board.x0(column), y0 = board.y0(row), x1 = x0 + 14, y1 = y0 + 14;
+    std::vector<expected_pixel> raised, sunken;
+    for (int i = 0; i <= 14; ++i) {
+        // Raised: white left and top edges, stopping short of the far
+        // corners, which belong to the dark bottom and right edges.
+        raised.push_back({x0, y0 + i, static_cast<int8_t>(i < 14 ? WHITE : DARKGRAY)});
+        raised.push_back({x0 + i, y0, static_cast<int8_t>(i < 14 ? WHITE : DARKGRAY)});
+        raised.push_back({x0 + i, y1, DARKGRAY});
+        raised.push_back({x1, y0 + i, DARKGRAY});
+        // Sunken: dark left and top edges, light grey bottom and right.
+        sunken.push_back({x0, y0 + i, DARKGRAY});
+        sunken.push_back({x0 + i, y0, DARKGRAY});
+        if (i > 0) {
+            sunken.push_back({x0 + i, y1, LIGHTGRAY});
+            sunken.push_back({x1, y0 + i, LIGHTGRAY});
+        }
+    }
+    if (matches(frame, raised)) {
+        return square_look::raised;
+    }
+    if (matches(frame, sunken)) {
+        return square_look::sunken;
+    }
+    return square_look::other;
+}
+
+square_mark mark_of(const frame_picture& frame, const board_geometry& board, int column, int row)
+{
+    const int x0 = board.x0(column), y0 = board.y0(row);
+    if (matches(frame, raised_face(x0, y0, LIGHTGRAY, LIGHTGRAY))) {
+        return square_mark::none;
+    }
+    if (matches(frame, raised_face(x0, y0, LIGHTRED, YELLOW))) {
+        return square_mark::mine;
+    }
+    if (matches(frame, raised_face(x0, y0, LIGHTBLUE, YELLOW))) {
+        return square_mark::maybe;
+    }
+    return square_mark::other;
+}
+
+std::string board_map(const frame_picture& frame, const board_geometry& board)
+{
+    std::string map;
+    for (int row = 0; row < board.rows; ++row) {
+        map += '\n';
+        for (int column = 0; column < board.columns; ++column) {
+            square_look look = look_of(frame, board, column, row);
+            map += look == square_look::raised ? 'R' : look == square_look::sunken ? 'S' : '?';
+        }
+    }
+    return map;
+}
+
+bool every_square(const frame_picture& frame, const board_geometry& board, square_look look)
+{
+    for (int row = 0; row < board.rows; ++row) {
+        for (int column = 0; column < board.columns; ++column) {
+            if (look_of(frame, board, column, row) != look) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+std::string read_text(const frame_picture& frame, int x, int y_centre, int count, int8_t colour)
+{
+    // A vertically centred cell has the line on its lower middle row.
+    const int top = y_centre - 4;
+    std::string text;
+    for (int cell = 0; cell < count; ++cell) {
+        const int left = x + 8 * cell;
+        char found = '?';
+        // Printable characters first, so a blank cell reads as a space.
+        for (int n = 0; n < 256 && found == '?'; ++n) {
+            int code = (n + 32) % 256;
+            bool same = true;
+            for (int row = 0; row < 8 && same; ++row) {
+                for (int bit = 0; bit < 8; ++bit) {
+                    bool set = (font8x8[code][row] >> (7 - bit) & 1) != 0;
+                    int px = left + bit, py = top + row;
+                    int8_t wanted = set ? colour : static_cast<int8_t>(BLACK);
+                    if (!frame.hidden(px, py) && frame.at(px, py) != wanted) {
+                        same = false;
+                        break;
+                    }
+                }
+            }
+            if (same) {
+                found = static_cast<char>(code);
+            }
+        }
+        text += found;
+    }
+    return text;
+}
+
+std::string mines_line(const frame_picture& frame, int8_t colour)
+{
+    return read_text(frame, 0, MINES_LINE_Y, 11, colour);
+}
+
+std::string time_line(const frame_picture& frame, int8_t colour)
+{
+    return read_text(frame, 0, TIME_LINE_Y, 11, colour);
+}
+
+int time_shown(const frame_picture& frame, int8_t colour)
+{
+    std::string text = time_line(frame, colour);
+    if (text.substr(0, 7) != " Time: ") {
+        return -1;
+    }
+    std::string digits = text.substr(7);
+    digits.erase(0, digits.find_first_not_of(' '));
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) {
+        return -1;
+    }
+    return std::stoi(digits);
+}
+
+frame_rect time_line_rect()
+{
+    return frame_rect{0, TIME_LINE_Y - 4, 11 * 8, 8};
+}

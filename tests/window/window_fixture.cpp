@@ -1,0 +1,158 @@
+// The window test fixture: finding the game's window, photographing it with
+// xwd, reading its geometry with xwininfo, driving it with xdotool.
+#include "window_fixture.h"
+
+#include <csignal>
+#include <sstream>
+
+void window_test::SetUp()
+{
+    server_ = std::make_unique<xvfb_server>();
+    ASSERT_TRUE(server_->running()) << server_->failure();
+}
+
+void window_test::TearDown()
+{
+    if (game_ != nullptr) {
+        if (!game_->ended()) {
+            game_->send_signal(SIGKILL);
+            game_->wait_for_end(EFFECT_TIMEOUT_MS);
+        }
+        std::string report = game_->sanitizer_report();
+        EXPECT_EQ(report, "") << "the game's standard error holds a sanitizer report";
+        game_.reset();
+    }
+    server_.reset();
+}
+
+void window_test::launch(const std::vector<std::string>& args)
+{
+    std::vector<std::string> argv{MINEHUNT_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    game_ = std::make_unique<game_process>(MINEHUNT_BINARY, argv, display());
+}
+
+void window_test::start(const std::vector<std::string>& args)
+{
+    launch(args);
+    // The window is created hidden and mapped with the first frame.
+    bool found = poll_until(
+        [this] {
+            if (game_->ended()) {
+                return true;
+            }
+            program_output search =
+                run_x_program(display(), {"xdotool", "search", "--onlyvisible", "--name", "^minehunt$"});
+            std::istringstream ids(search.out);
+            return static_cast<bool>(ids >> window_);
+        },
+        START_TIMEOUT_MS, 20);
+    ASSERT_FALSE(game_->ended()) << "the game ended at start: " << game_->standard_error();
+    ASSERT_TRUE(found && !window_.empty()) << "no window named minehunt was shown";
+    // Until the first frame is drawn into it the window is black.
+    ASSERT_TRUE(wait_for_picture([](const frame_picture& frame) { return frame.whole() && !frame.blank(); },
+                                 START_TIMEOUT_MS))
+        << "the window never showed a whole frame";
+}
+
+void window_test::xdotool(const std::vector<std::string>& args)
+{
+    std::vector<std::string> command{"xdotool"};
+    command.insert(command.end(), args.begin(), args.end());
+    program_output run = run_x_program(display(), command);
+    ASSERT_EQ(run.status, 0) << "xdotool failed: " << run.err;
+}
+
+window_geometry window_test::geometry(const std::string& window_id)
+{
+    window_geometry result;
+    std::vector<std::string> command{"xwininfo"};
+    if (window_id == "root") {
+        command.push_back("-root");
+    } else {
+        command.insert(command.end(), {"-id", window_id});
+    }
+    program_output info = run_x_program(display(), command);
+    std::istringstream lines(info.out);
+    std::string line;
+    auto value_after = [&line](const std::string& label, int& value) {
+        size_t at = line.find(label);
+        if (at != std::string::npos) {
+            value = std::stoi(line.substr(at + label.size()));
+        }
+    };
+    while (std::getline(lines, line)) {
+        value_after("Absolute upper-left X:", result.x);
+        value_after("Absolute upper-left Y:", result.y);
+        value_after("Width:", result.width);
+        value_after("Height:", result.height);
+        if (line.find("Map State: IsViewable") != std::string::npos) {
+            result.viewable = true;
+        }
+    }
+    return result;
+}
+
+window_geometry window_test::screen_size()
+{
+    return geometry("root");
+}
+
+frame_picture window_test::picture()
+{
+    frame_picture frame;
+    program_output shot = run_x_program(display(), {"xwd", "-id", window_, "-silent"});
+    rgb_image image;
+    std::string why;
+    if (shot.status == 0 && read_xwd(shot.out, image, why)) {
+        frame = read_frame(image);
+    } else {
+        frame.pixels.assign(static_cast<size_t>(FRAME_WIDTH * FRAME_HEIGHT), NOT_A_COLOUR);
+        frame.under_pointer.assign(static_cast<size_t>(FRAME_WIDTH * FRAME_HEIGHT), 0);
+    }
+    return frame;
+}
+
+bool window_test::wait_for_picture(const std::function<bool(const frame_picture&)>& check, int timeout_ms)
+{
+    return poll_until(
+        [&] {
+            last_ = picture();
+            return check(last_);
+        },
+        timeout_ms, 20);
+}
+
+void window_test::point_at_frame(int x, int y)
+{
+    window_geometry now = geometry(window_);
+    int scale = 0, offset_x = 0, offset_y = 0;
+    frame_placement(now.width, now.height, scale, offset_x, offset_y);
+    int wx = offset_x + scale * x + scale / 2;
+    int wy = offset_y + scale * y + scale / 2;
+    xdotool({"mousemove", "--window", window_, std::to_string(wx), std::to_string(wy)});
+}
+
+void window_test::point_at_square(const board_geometry& board, int column, int row, int dx, int dy)
+{
+    point_at_frame(board.x0(column) + dx, board.y0(row) + dy);
+}
+
+void window_test::park_pointer()
+{
+    point_at_frame(FRAME_WIDTH - 5, FRAME_HEIGHT - 5);
+}
+
+process_end window_test::wait_for_exit(int timeout_ms)
+{
+    std::optional<process_end> end = game_->wait_for_end(timeout_ms);
+    return end.value_or(process_end{});
+}
+
+void window_test::expect_exit_status(int status, int timeout_ms)
+{
+    process_end end = wait_for_exit(timeout_ms);
+    EXPECT_TRUE(end.exited && end.status == status)
+        << "expected exit status " << status << ", the game " << end.describe() << "; its standard error:\n"
+        << game_->standard_error();
+}

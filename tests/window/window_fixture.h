@@ -1,0 +1,76 @@
+// The fixture every window test uses: its own X server, the real game
+// started in it, its window found and photographed, and the player's mouse
+// and keys sent with xdotool. Whatever a test leaves running is killed when
+// the fixture goes, pass or fail.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frame_reading.h"
+#include "window_processes.h"
+
+// How long a test waits for an effect before it gives up. Generous, since
+// only a hang should ever reach it.
+constexpr int EFFECT_TIMEOUT_MS = 5000;
+constexpr int START_TIMEOUT_MS = 15000;
+
+struct window_geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool viewable = false;
+};
+
+class window_test : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    const std::string& display() const { return server_->display(); }
+    xvfb_server& server() { return *server_; }
+    game_process& game() { return *game_; }
+    const std::string& window() const { return window_; }
+
+    // Starts the game with these arguments (after its name) without waiting.
+    void launch(const std::vector<std::string>& args);
+    // Starts it and waits until its window shows its first frame. The board
+    // is then board_of(columns, rows) for the arguments given.
+    void start(const std::vector<std::string>& args);
+
+    // Runs xdotool with these arguments; a failure fails the test.
+    void xdotool(const std::vector<std::string>& args);
+    window_geometry geometry(const std::string& window_id);
+    window_geometry screen_size();
+
+    // A screenshot of the game's window, read as a frame.
+    frame_picture picture();
+    // Takes screenshots until check holds for one (true) or the time is up
+    // (false); last_picture() is the last one taken either way.
+    bool wait_for_picture(const std::function<bool(const frame_picture&)>& check,
+                          int timeout_ms = EFFECT_TIMEOUT_MS);
+    const frame_picture& last_picture() const { return last_; }
+
+    // The window pixel at the centre of frame pixel (x, y), for the window's
+    // current size.
+    void point_at_frame(int x, int y);
+    void point_at_square(const board_geometry& board, int column, int row, int dx = 7, int dy = 7);
+    // Moves the pointer into the window's far corner, below and right of
+    // any board: the game's arrow then rests at the board's bottom right.
+    void park_pointer();
+
+    // Waits for the game to end and returns how it ended ("did not end"
+    // after timeout_ms).
+    process_end wait_for_exit(int timeout_ms = EFFECT_TIMEOUT_MS);
+    // Waits for the game to end and expects it to exit with this status;
+    // its standard error is shown when it does not.
+    void expect_exit_status(int status, int timeout_ms = EFFECT_TIMEOUT_MS);
+
+private:
+    std::unique_ptr<xvfb_server> server_;
+    std::unique_ptr<game_process> game_;
+    std::string window_;
+    frame_picture last_;
+};

@@ -1,0 +1,263 @@
+// What the window host must survive with the real binary: SIGTERM, a button
+// released outside the window, resizing and hiding the window, storms of
+// keys and clicks, and the X server going away under it.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <iostream>
+
+#include "window_fixture.h"
+
+namespace {
+
+// The 2 x 2 board of mines, won: every square mine-marked, the time in green.
+bool won_board_of_mines(const frame_picture& frame)
+{
+    board_geometry board = board_of(2, 2);
+    for (int column = 0; column < 2; ++column) {
+        for (int row = 0; row < 2; ++row) {
+            if (mark_of(frame, board, column, row) != square_mark::mine) {
+                return false;
+            }
+        }
+    }
+    return time_shown(frame, LIGHTGREEN) == 0;
+}
+
+// A fresh game on the mine-free 5 x 5 board.
+bool mine_free_game_under_way(const frame_picture& frame)
+{
+    return every_square(frame, board_of(5, 5), square_look::raised) && mines_line(frame) == "Mines:   -1";
+}
+
+// A board to start and the picture that shows it is ready.
+struct board_case {
+    const char* name;
+    std::vector<std::string> args;
+    bool (*ready)(const frame_picture&);
+};
+
+std::string case_name(const ::testing::TestParamInfo<board_case>& tested)
+{
+    return tested.param.name;
+}
+
+class WindowSigterm : public window_test, public ::testing::WithParamInterface<board_case> {};
+
+TEST_P(WindowSigterm, EndsTheProgramAtOnceWithStatusZero)
+{
+    start(GetParam().args);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(wait_for_picture(GetParam().ready)) << "the game never reached the state to signal in";
+    game().send_signal(SIGTERM);
+    expect_exit_status(0);
+}
+
+INSTANTIATE_TEST_SUITE_P(, WindowSigterm,
+                         ::testing::Values(board_case{"DuringAGame", {"5", "5", "-1"}, mine_free_game_under_way},
+                                           board_case{"WaitingForTheKeyAfterAWin", {"2", "2", "4"},
+                                                       won_board_of_mines}),
+                         case_name);
+
+using WindowHost = window_test;
+
+TEST_F(WindowHost, ButtonReleasedOutsideTheWindowIsSeen)
+{
+    start({"5", "5", "-1"});
+    ASSERT_FALSE(HasFatalFailure());
+    board_geometry board = board_of(5, 5);
+    point_at_square(board, 2, 2);
+    xdotool({"mousedown", "1"});
+    EXPECT_TRUE(wait_for_picture([&](const frame_picture& frame) {
+        return look_of(frame, board, 2, 2) == square_look::sunken;
+    })) << "the pressed square is not pushed in" << board_map(last_picture(), board);
+
+    // Straight down out of the window to the screen's bottom row. The arrow
+    // stops at the board's edge, so the press moves to the bottom square of
+    // the column; letting go there opens it, and with no mines the whole
+    // board.
+    window_geometry at = geometry(window());
+    window_geometry screen = screen_size();
+    ASSERT_LT(at.y + at.height, screen.height) << "no room below the window to let go in";
+    int scale = 0, offset_x = 0, offset_y = 0;
+    frame_placement(at.width, at.height, scale, offset_x, offset_y);
+    int x = at.x + offset_x + scale * (board.x0(2) + 7);
+    xdotool({"mousemove", std::to_string(x), std::to_string(screen.height - 1)});
+    xdotool({"mouseup", "1"});
+    EXPECT_TRUE(wait_for_picture([&](const frame_picture& frame) {
+        return every_square(frame, board, square_look::sunken);
+    })) << "the release outside the window was lost" << board_map(last_picture(), board);
+}
+
+// Resizing and hiding, in two states: a game under way, whose time line
+// draws a new frame every second, and a won game, which draws nothing more
+// until a key comes, so only a repaint asked for by the window brings its
+// picture back.
+enum class resize_state { game_under_way, game_won };
+
+struct resize_case {
+    const char* name;
+    resize_state state;
+};
+
+class WindowResize : public window_test, public ::testing::WithParamInterface<resize_case> {};
+
+TEST_P(WindowResize, ResizedHiddenAndShownAgainTheWindowShowsTheWholeBoard)
+{
+    const bool playing = GetParam().state == resize_state::game_under_way;
+    start(playing ? std::vector<std::string>{"5", "5", "-1"} : std::vector<std::string>{"2", "2", "4"});
+    ASSERT_FALSE(HasFatalFailure());
+    board_geometry board = playing ? board_of(5, 5) : board_of(2, 2);
+    if (playing) {
+        // A board with both looks: a mine mark, then every other square opened.
+        point_at_square(board, 1, 1, 12, 12);
+        xdotool({"click", "3"});
+        point_at_square(board, 4, 4);
+        xdotool({"click", "1"});
+    }
+    // Out of the window below its right corner: the arrow rests at the
+    // board's bottom right and stays there while the window changes.
+    window_geometry screen = screen_size();
+    xdotool({"mousemove", std::to_string(screen.width - 1), std::to_string(screen.height - 1)});
+    ASSERT_TRUE(wait_for_picture([&](const frame_picture& frame) {
+        if (!playing) {
+            return won_board_of_mines(frame) && !frame.pointer_seen;
+        }
+        return mark_of(frame, board, 1, 1) == square_mark::mine && look_of(frame, board, 0, 0) == square_look::sunken &&
+               frame.pointer_seen && frame.pointer_x == board.pointer_right() &&
+               frame.pointer_y == board.pointer_bottom() && time_shown(frame, LIGHTRED) >= 1;
+    })) << board_map(last_picture(), board);
+    const frame_picture before = last_picture();
+    // The time line of a game under way moves on; a won game's stays.
+    std::vector<frame_rect> moving;
+    if (playing) {
+        moving.push_back(time_line_rect());
+    }
+    const int8_t time_colour = playing ? LIGHTRED : LIGHTGREEN;
+
+    struct size_case {
+        int width, height, scale, offset_x, offset_y;
+    };
+    const size_case sizes[] = {
+        {1000, 700, 1, 180, 110},
+        {1279, 959, 1, 319, 239}, // a pixel short of twice the frame each way
+        {1280, 990, 2, 0, 15},
+        {1280, 960, 2, 0, 0},
+    };
+    for (const size_case& size : sizes) {
+        xdotool({"windowsize", window(), std::to_string(size.width), std::to_string(size.height)});
+        std::string difference;
+        EXPECT_TRUE(wait_for_picture([&](const frame_picture& frame) {
+            return frame.window_width == size.width && frame.window_height == size.height && frame.whole() &&
+                   frame.scale == size.scale && frame.offset_x == size.offset_x && frame.offset_y == size.offset_y &&
+                   same_pixels(before, frame, moving, difference) && time_shown(frame, time_colour) >= 0;
+        })) << "at " << size.width << " x " << size.height << ": " << last_picture().window_width << " x "
+            << last_picture().window_height << ", scale " << last_picture().scale << ", "
+            << last_picture().bad_blocks << " blocks not one colour, borders "
+            << (last_picture().borders_black ? "black" : "not black") << "; " << difference;
+    }
+
+    // With no window manager, minimising does nothing (xdotool
+    // windowminimize asks a manager that is not there); unmapping is what
+    // hides the window. In a game under way the clock's second turns while
+    // it is hidden, so a frame is due that cannot be shown until it is back.
+    xdotool({"windowunmap", window()});
+    EXPECT_TRUE(poll_until([&] { return !geometry(window()).viewable; }, EFFECT_TIMEOUT_MS, 20));
+    const int time_before = time_shown(before, time_colour);
+    if (playing) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    }
+    xdotool({"windowmap", window()});
+    EXPECT_TRUE(poll_until([&] { return geometry(window()).viewable; }, EFFECT_TIMEOUT_MS, 20));
+    // Unmapping took the keyboard focus away, and with no window manager
+    // nothing gives it back.
+    xdotool({"windowfocus", window()});
+    std::string difference;
+    EXPECT_TRUE(wait_for_picture([&](const frame_picture& frame) {
+        int time_now = time_shown(frame, time_colour);
+        return frame.whole() && frame.scale == 2 && same_pixels(before, frame, moving, difference) &&
+               (playing ? time_now > time_before : time_now == time_before);
+    })) << "after the window came back: " << last_picture().bad_blocks << " blocks not one colour; " << difference
+        << "; time line '" << time_line(last_picture(), time_colour) << "'";
+
+    xdotool({"key", "Escape"});
+    expect_exit_status(0);
+}
+
+INSTANTIATE_TEST_SUITE_P(, WindowResize,
+                         ::testing::Values(resize_case{"DuringAGame", resize_state::game_under_way},
+                                           resize_case{"AfterAWin", resize_state::game_won}),
+                         [](const ::testing::TestParamInfo<resize_case>& tested) { return tested.param.name; });
+
+class WindowKeyStorm : public window_test, public ::testing::WithParamInterface<board_case> {};
+
+TEST_P(WindowKeyStorm, HundredsOfKeysThenEscEndTheProgram)
+{
+    start(GetParam().args);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(wait_for_picture(GetParam().ready));
+    // Each key starts a new game, over and over.
+    std::string keys;
+    while (keys.size() < 400) {
+        keys += "qwertyuiopasdfghjklzxcvbnm1234567890";
+    }
+    keys.resize(400);
+    xdotool({"type", "--delay", "1", keys});
+    EXPECT_TRUE(wait_for_picture(GetParam().ready)) << "no game showing after the keys";
+    EXPECT_FALSE(game().ended()) << "the keys ended the program";
+    xdotool({"key", "Escape"});
+    expect_exit_status(0, 2 * EFFECT_TIMEOUT_MS);
+}
+
+INSTANTIATE_TEST_SUITE_P(, WindowKeyStorm,
+                         ::testing::Values(board_case{"DuringGames", {"5", "5", "-1"}, mine_free_game_under_way},
+                                           board_case{"AfterWins", {"2", "2", "4"}, won_board_of_mines}),
+                         case_name);
+
+TEST_F(WindowHost, RightClickStormsLoseNoClick)
+{
+    start({"30", "28", "-1"});
+    ASSERT_FALSE(HasFatalFailure());
+    board_geometry board = board_of(30, 28);
+    // Three clicks bring a square back to no mark, so a square's mark tells
+    // its clicks modulo three: one lost or doubled click shows.
+    struct storm {
+        int column, clicks;
+        square_mark mark;
+    };
+    const storm storms[] = {
+        {5, 300, square_mark::none},
+        {6, 301, square_mark::mine},
+        {7, 302, square_mark::maybe},
+        {8, 1, square_mark::mine}, // comes last: once it shows, every click before it has been read
+    };
+    for (const storm& s : storms) {
+        point_at_square(board, s.column, 5, 12, 12);
+        xdotool({"click", "--repeat", std::to_string(s.clicks), "--delay", "1", "3"});
+    }
+    park_pointer();
+    EXPECT_TRUE(wait_for_picture([&](const frame_picture& frame) {
+        return mark_of(frame, board, 8, 5) == square_mark::mine;
+    }, 2 * EFFECT_TIMEOUT_MS)) << "the last click never showed";
+    for (const storm& s : storms) {
+        EXPECT_EQ(mark_of(last_picture(), board, s.column, 5), s.mark) << "after " << s.clicks << " clicks";
+        EXPECT_EQ(look_of(last_picture(), board, s.column, 5), square_look::raised);
+    }
+    // Two squares hold a mine mark; the maybe marks give theirs back.
+    EXPECT_EQ(mines_line(last_picture()), "Mines:   -3");
+}
+
+TEST_F(WindowHost, ProgramEndsWhenTheXServerGoesAway)
+{
+    start({"5", "5", "-1"});
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(wait_for_picture(mine_free_game_under_way));
+    server().kill_now();
+    process_end end = wait_for_exit(2 * EFFECT_TIMEOUT_MS);
+    EXPECT_TRUE(end.exited || end.signal != 0) << "still running after its X server went away";
+    RecordProperty("game_end", end.describe());
+    std::cout << "after its X server went away the game " << end.describe() << "; its standard error:\n"
+              << game().standard_error() << "\n";
+}
+
+} // namespace

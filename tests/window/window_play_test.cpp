@@ -1,0 +1,92 @@
+// Playing the real game in its window with real clicks and keys: a
+// mine-free board opened by one click, the three marks of the right button,
+// and a board of mines only, won before the first click.
+#include <gtest/gtest.h>
+
+#include "window_fixture.h"
+
+namespace {
+
+using WindowPlay = window_test;
+
+TEST_F(WindowPlay, OneClickOnAMineFreeBoardOpensEverySquare)
+{
+    start({"5", "5", "-1"}); // a negative count places no mines
+    ASSERT_FALSE(HasFatalFailure());
+    board_geometry board = board_of(5, 5);
+    EXPECT_TRUE(every_square(last_picture(), board, square_look::raised)) << board_map(last_picture(), board);
+    EXPECT_TRUE(wait_for_picture([](const frame_picture& frame) { return mines_line(frame) == "Mines:   -1"; }))
+        << "mines line reads '" << mines_line(last_picture()) << "'";
+
+    point_at_square(board, 2, 2);
+    xdotool({"click", "1"});
+    park_pointer();
+    EXPECT_TRUE(wait_for_picture([&](const frame_picture& frame) {
+        return every_square(frame, board, square_look::sunken) && mines_line(frame) == "Mines:   -1";
+    })) << "not every square opened" << board_map(last_picture(), board);
+}
+
+TEST_F(WindowPlay, RightClicksCycleMineMarkPossibleMineMarkAndNoMark)
+{
+    start({"5", "5", "-1"});
+    ASSERT_FALSE(HasFatalFailure());
+    board_geometry board = board_of(5, 5);
+    struct step {
+        square_mark mark;
+        const char* mines;
+    };
+    const step steps[] = {
+        {square_mark::mine, "Mines:   -2"},
+        {square_mark::maybe, "Mines:   -1"},
+        {square_mark::none, "Mines:   -1"},
+        {square_mark::mine, "Mines:   -2"},
+    };
+    // Pointing low and right in the square keeps the arrow off its disc.
+    point_at_square(board, 1, 3, 12, 12);
+    int clicks = 0;
+    for (const step& expected : steps) {
+        xdotool({"click", "3"});
+        ++clicks;
+        EXPECT_TRUE(wait_for_picture([&](const frame_picture& frame) {
+            return look_of(frame, board, 1, 3) == square_look::raised && mark_of(frame, board, 1, 3) == expected.mark &&
+                   mines_line(frame) == expected.mines;
+        })) << "after " << clicks << " right clicks: " << mark_of(last_picture(), board, 1, 3)
+            << ", mines line '" << mines_line(last_picture()) << "'";
+    }
+}
+
+TEST_F(WindowPlay, BoardOfMinesOnlyIsWonAtOnceAndAKeyStartsTheNextGame)
+{
+    start({"2", "2", "4"});
+    ASSERT_FALSE(HasFatalFailure());
+    board_geometry board = board_of(2, 2);
+    auto shows_the_win = [&](const frame_picture& frame) {
+        for (int column = 0; column < 2; ++column) {
+            for (int row = 0; row < 2; ++row) {
+                if (look_of(frame, board, column, row) != square_look::raised ||
+                    mark_of(frame, board, column, row) != square_mark::mine) {
+                    return false;
+                }
+            }
+        }
+        // The win is declared before the first second is counted.
+        return mines_line(frame) == "Mines:    0" && time_line(frame, LIGHTGREEN) == " Time:    0" &&
+               !frame.pointer_seen;
+    };
+    EXPECT_TRUE(wait_for_picture(shows_the_win)) << board_map(last_picture(), board) << "\nmines line '"
+                                                 << mines_line(last_picture()) << "', time line in green '"
+                                                 << time_line(last_picture(), LIGHTGREEN) << "'";
+
+    // Each key but Esc starts a game that is won again at once; an
+    // extended key (Up: 0 and then its scan code) starts two.
+    for (const char* key : {"n", "space", "Return", "Up"}) {
+        xdotool({"key", key});
+        EXPECT_TRUE(wait_for_picture(shows_the_win)) << "after the key " << key;
+        EXPECT_FALSE(game().ended()) << "the key " << key << " ended the program";
+    }
+    xdotool({"key", "Escape"});
+    expect_exit_status(0);
+    EXPECT_EQ(game().standard_error(), "");
+}
+
+} // namespace

@@ -1,0 +1,108 @@
+// The real game in a window of its own X server: a private Xvfb for each
+// test, the game as a child process, the X programs that drive and photograph
+// it, a watcher for windows being mapped, and polling with a bound instead
+// of sleeping. Everything started here is killed when its owner goes, and
+// dies with the test process if that is killed.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+// An Xvfb of 1280 x 1024 x 24 on a display it picks itself (-displayfd).
+class xvfb_server {
+public:
+    xvfb_server();
+    ~xvfb_server();
+    xvfb_server(const xvfb_server&) = delete;
+    xvfb_server& operator=(const xvfb_server&) = delete;
+
+    bool running() const { return pid_ > 0; }
+    const std::string& display() const { return display_; } // ":N"
+    const std::string& failure() const { return failure_; }
+    // Ends the server at once with SIGKILL, as a crashed server would go.
+    void kill_now();
+
+private:
+    void stop(bool at_once);
+    pid_t pid_ = -1;
+    std::string display_;
+    std::string failure_;
+};
+
+struct process_end {
+    bool exited = false; // exit() or return from main
+    int status = -1;     // its exit status
+    int signal = 0;      // the signal that ended it otherwise
+    std::string describe() const;
+};
+
+// The game started with these arguments (args[0] is the name it sees) on
+// that display; its two output channels go to files read back on demand.
+class game_process {
+public:
+    game_process(const std::string& binary, const std::vector<std::string>& args, const std::string& display);
+    ~game_process();
+    game_process(const game_process&) = delete;
+    game_process& operator=(const game_process&) = delete;
+
+    pid_t pid() const { return pid_; }
+    // Whether it has ended; reaps it if so.
+    bool ended();
+    // Waits up to timeout_ms for it to end.
+    std::optional<process_end> wait_for_end(int timeout_ms);
+    void send_signal(int signal);
+    std::string standard_output() const;
+    std::string standard_error() const;
+    // A sanitizer's report in its standard error, or "" if none.
+    std::string sanitizer_report() const;
+
+private:
+    pid_t pid_ = -1;
+    std::optional<process_end> end_;
+    std::string out_path_, err_path_;
+};
+
+// An X program (xdotool, xwininfo, xwd) run against a display.
+struct program_output {
+    int status = -1;
+    std::string out, err;
+};
+program_output run_x_program(const std::string& display, const std::vector<std::string>& args, int timeout_ms = 10000);
+
+// Top-level windows mapped on a display since the watcher started, seen
+// through the root window's structure events.
+class map_watcher {
+public:
+    explicit map_watcher(const std::string& display);
+    ~map_watcher();
+    map_watcher(const map_watcher&) = delete;
+    map_watcher& operator=(const map_watcher&) = delete;
+
+    bool watching() const { return connection_ != nullptr; }
+    // Ids of the windows mapped so far (a window mapped twice is listed twice).
+    std::vector<unsigned long> mapped();
+
+private:
+    void* connection_ = nullptr;
+    std::vector<unsigned long> mapped_;
+};
+
+// Calls done() until it holds or timeout_ms has passed; true if it held.
+template <class Condition> bool poll_until(Condition&& done, int timeout_ms, int interval_ms = 20)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+        if (done()) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(interval_ms));
+    }
+}

@@ -1,0 +1,94 @@
+// The real game starting in a window: the size it opens at, the first
+// frame, a refused command line that must never show a window, and the
+// first click, key and Esc reaching it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "support/usage_text.h"
+#include "window_fixture.h"
+
+namespace {
+
+using WindowStart = window_test;
+
+TEST_F(WindowStart, OpensAtTheLargestWholeScaleShowingTheRaisedBoard)
+{
+    map_watcher watcher(display());
+    ASSERT_TRUE(watcher.watching());
+    start({});
+    ASSERT_FALSE(HasFatalFailure());
+
+    window_geometry screen = screen_size();
+    const int k = std::min(screen.width / FRAME_WIDTH, screen.height / FRAME_HEIGHT);
+    window_geometry shown = geometry(window());
+    EXPECT_EQ(shown.width, k * FRAME_WIDTH);
+    EXPECT_EQ(shown.height, k * FRAME_HEIGHT);
+    EXPECT_TRUE(shown.x >= 0 && shown.y >= 0 && shown.x + shown.width <= screen.width &&
+                shown.y + shown.height <= screen.height)
+        << "the window lies partly off the screen at " << shown.x << "," << shown.y;
+
+    // The first whole frame: the default 30 x 28 board, all raised. The
+    // status lines follow in the next frames.
+    const frame_picture first = last_picture();
+    EXPECT_EQ(first.scale, k);
+    board_geometry board = board_of(30, 28);
+    EXPECT_TRUE(every_square(first, board, square_look::raised)) << board_map(first, board);
+    EXPECT_EQ(mark_of(first, board, 0, 0), square_mark::none);
+    EXPECT_TRUE(wait_for_picture([](const frame_picture& frame) { return mines_line(frame) == "Mines:  134"; }))
+        << "mines line reads '" << mines_line(last_picture()) << "'";
+    // The time line is drawn once its count first changes, and it must
+    // change while the game sits idle.
+    EXPECT_TRUE(wait_for_picture([](const frame_picture& frame) { return time_shown(frame, LIGHTRED) >= 1; }))
+        << "time line reads '" << time_line(last_picture(), LIGHTRED) << "'";
+
+    std::vector<unsigned long> mapped = watcher.mapped();
+    EXPECT_EQ(std::count(mapped.begin(), mapped.end(), std::stoul(window())), 1)
+        << "the game's window was not seen being mapped exactly once";
+}
+
+TEST_F(WindowStart, RefusedCommandLinePrintsTheUsageAndNeverShowsAWindow)
+{
+    map_watcher watcher(display());
+    ASSERT_TRUE(watcher.watching());
+    launch({"x"});
+    process_end end = wait_for_exit(START_TIMEOUT_MS);
+    EXPECT_TRUE(end.exited && end.status == 1) << end.describe();
+    EXPECT_EQ(game().standard_error(), usage_text(MINEHUNT_BINARY));
+    EXPECT_EQ(game().standard_output(), "");
+    EXPECT_TRUE(watcher.mapped().empty()) << "a window was mapped";
+    program_output search = run_x_program(display(), {"xdotool", "search", "--name", "^minehunt$"});
+    EXPECT_EQ(search.out, "") << "a window named minehunt is left";
+}
+
+TEST_F(WindowStart, ClickAndKeyReachTheGameAndEscEndsIt)
+{
+    start({});
+    ASSERT_FALSE(HasFatalFailure());
+    board_geometry board = board_of(30, 28);
+
+    // The arrow follows the system pointer, frame pixel for frame pixel.
+    point_at_square(board, 4, 3, 12, 12);
+    EXPECT_TRUE(wait_for_picture([&](const frame_picture& frame) {
+        return frame.pointer_seen && frame.pointer_x == board.x0(4) + 12 && frame.pointer_y == board.y0(3) + 12;
+    })) << "arrow at " << last_picture().pointer_x << "," << last_picture().pointer_y;
+
+    xdotool({"click", "3"});
+    EXPECT_TRUE(wait_for_picture([&](const frame_picture& frame) {
+        return mark_of(frame, board, 4, 3) == square_mark::mine && mines_line(frame) == "Mines:  133";
+    })) << "no mine mark after a right click; mines line reads '" << mines_line(last_picture()) << "'";
+
+    // Any key but Esc starts a new game: every square raised and unmarked.
+    xdotool({"key", "n"});
+    EXPECT_TRUE(wait_for_picture([&](const frame_picture& frame) {
+        return mark_of(frame, board, 4, 3) == square_mark::none && mines_line(frame) == "Mines:  134" &&
+               every_square(frame, board, square_look::raised);
+    })) << "no new game after a key" << board_map(last_picture(), board);
+
+    xdotool({"key", "Escape"});
+    expect_exit_status(0);
+    EXPECT_EQ(game().standard_output(), "");
+    EXPECT_EQ(game().standard_error(), "");
+}
+
+} // namespace
