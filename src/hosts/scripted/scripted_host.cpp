@@ -5,6 +5,7 @@
 #include "hosts/scripted/scripted_host.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 
 #include "app/app.h"
@@ -182,7 +183,11 @@ void host_video_close()
 
 void host_present(const uint8_t* pixels, int16_t width, int16_t height, const uint32_t* /*palette*/)
 {
-    state.frame.assign(pixels, pixels + static_cast<size_t>(width) * static_cast<size_t>(height));
+    // memcpy rather than a copying assign: under AddressSanitizer the latter
+    // becomes a byte-by-byte move, and tests present thousands of frames.
+    size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    state.frame.resize(count);
+    std::memcpy(state.frame.data(), pixels, count);
     state.frame_height = height;
     state.presents++;
 }
