@@ -13,7 +13,7 @@
 set -euo pipefail
 
 want=${1:-run}
-packages=(g++ make cmake pkg-config libsdl2-dev)
+packages=(g++ make cmake pkg-config libsdl2-dev libx11-dev)
 web=(emscripten chromium)
 package=(dpkg-dev file lintian desktop-file-utils appstream)
 case "$want" in

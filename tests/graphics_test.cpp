@@ -122,6 +122,18 @@ TEST(Line, SetsBothEnds)
     }
 }
 
+TEST(Line, IsClippedToTheScreen)
+{
+    struct segment { int16_t x1, y1, x2, y2; int pixels; };
+    for (segment s : {segment{-5, 10, 5, 10, 6}, segment{630, 10, 700, 10, 10}, segment{3, 470, 3, 500, 10},
+                      segment{3, -40, 3, 2, 3}, segment{-9, 20, -1, 20, 0}, segment{-3, -3, 3, 3, 4}}) {
+        enter_graphics();
+        setcolor(YELLOW);
+        line(s.x1, s.y1, s.x2, s.y2);
+        EXPECT_EQ(count_colour(YELLOW), s.pixels) << s.x1 << "," << s.y1 << " to " << s.x2 << "," << s.y2;
+    }
+}
+
 TEST(FillEllipse, RadiusThreeIsARoundSevenBySevenDisc)
 {
     enter_graphics();

@@ -10,6 +10,22 @@
 #include "platform/graphics.h"
 #include "platform/graphics_state.h"
 
+// One run of a row in one colour. The runs of a square (15 bytes) are too
+// short for a memset call to pay: 8 to 16 bytes are two 8-byte stores,
+// overlapping in the middle.
+static void fill_run(uint8_t* start, int count, uint8_t color)
+{
+    if (count >= 8 && count <= 16) {
+        uint64_t pattern = 0x0101010101010101u * color;
+        std::memcpy(start, &pattern, sizeof pattern);
+        std::memcpy(start + count - 8, &pattern, sizeof pattern);
+        return;
+    }
+    if (count > 0) {
+        std::memset(start, color, static_cast<size_t>(count));
+    }
+}
+
 static void put_pixel(int x, int y, uint8_t color)
 {
     if (x >= 0 && x < SCREEN_WIDTH && y >= 0 && y < screen_height) {
@@ -32,13 +48,34 @@ void bar(int16_t left, int16_t top, int16_t right, int16_t bottom)
     x1 = std::min(x1, SCREEN_WIDTH - 1);
     y1 = std::min(y1, screen_height - 1);
     for (int y = y0; y <= y1; y++) {
-        std::memset(&framebuffer[y * SCREEN_WIDTH + x0], graphics.fill_color, static_cast<size_t>(std::max(x1 - x0 + 1, 0)));
+        fill_run(&framebuffer[y * SCREEN_WIDTH + x0], x1 - x0 + 1, graphics.fill_color);
     }
     frame_changes++;
 }
 
 void line(int16_t x1, int16_t y1, int16_t x2, int16_t y2)
 {
+    // Level and upright lines, the squares' edges, are runs of pixels: the
+    // same pixels Bresenham would set, without its per-pixel steps.
+    uint8_t colour = graphics.color;
+    if (y1 == y2) {
+        int left = std::max<int>(std::min(x1, x2), 0), right = std::min<int>(std::max(x1, x2), SCREEN_WIDTH - 1);
+        if (y1 >= 0 && y1 < screen_height && left <= right) {
+            fill_run(&framebuffer[y1 * SCREEN_WIDTH + left], right - left + 1, colour);
+        }
+        frame_changes++;
+        return;
+    }
+    if (x1 == x2) {
+        int top = std::max<int>(std::min(y1, y2), 0), bottom = std::min<int>(std::max(y1, y2), screen_height - 1);
+        if (x1 >= 0 && x1 < SCREEN_WIDTH) {
+            for (int y = top; y <= bottom; y++) {
+                framebuffer[y * SCREEN_WIDTH + x1] = colour;
+            }
+        }
+        frame_changes++;
+        return;
+    }
     // Bresenham, both ends included.
     int x = x1, y = y1;
     int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);

@@ -8,7 +8,8 @@
 
 #include "hosts/sdl/sdl_clock.h"
 #include "hosts/sdl/sdl_keys.h"
-#include "hosts/sdl/sdl_session.h"
+#include "hosts/sdl/sdl_system.h"
+#include "hosts/sdl/sdl_trace.h"
 #include "hosts/sdl/sdl_video.h"
 #include "platform/host.h"
 #include "platform/input.h"
@@ -105,7 +106,8 @@ void translate_window_event(const SDL_WindowEvent& event)
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_SHOWN:
         // The window surface is fetched afresh at every present, so a new
-        // size needs nothing more than the frame drawn again.
+        // size needs nothing more than the frame drawn again, all of it.
+        window_contents_lost();
         post_repaint();
         return;
     default:
@@ -115,6 +117,7 @@ void translate_window_event(const SDL_WindowEvent& event)
 
 void translate(const SDL_Event& event)
 {
+    trace_input(event.type);
     switch (event.type) {
     case SDL_QUIT:
         host_exit(0); // closing the window, or SIGINT/SIGTERM: ends the game like Esc
@@ -170,6 +173,7 @@ void host_poll()
 
 void host_wait()
 {
+    trace_wait();
     if (!sdl_video_running()) {
         sleep_to_next_second();
         return;

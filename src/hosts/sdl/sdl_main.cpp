@@ -7,7 +7,8 @@
 #include <cstdlib>
 
 #include "app/app.h"
-#include "hosts/sdl/sdl_session.h"
+#include "hosts/sdl/sdl_system.h"
+#include "hosts/sdl/sdl_trace.h"
 #include "platform/host.h"
 
 void host_exit(int status)
@@ -18,6 +19,8 @@ void host_exit(int status)
 
 int main(int argc, char** argv)
 {
+    trace_open();
+    trace_phase("main");
     SDL_SetMainReady();
     int status = minehunt_main(argc, argv);
     sdl_shutdown();

@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "hosts/sdl/sdl_session.h"
+#include "hosts/sdl/sdl_convert.h"
+#include "hosts/sdl/sdl_system.h"
+#include "hosts/sdl/sdl_trace.h"
 #include "platform/host.h"
 #include "platform/input.h"
 
@@ -35,8 +37,20 @@ int offset_y = 0;
 // here first and then blitted across, letting SDL convert.
 SDL_Surface* staging = nullptr;
 
-std::vector<uint32_t> scaled_row;
-std::vector<uint32_t> black_row;
+// What the window surface holds: the last frame drawn into it, on which
+// surface, at which size, in which colours. While it is valid, a present
+// converts and sends only the rectangle of frame pixels that changed: the
+// time line turning over costs a few hundred pixels rather than the whole
+// window. Anything that may have lost the window's contents (a new
+// surface, an expose, a restore) makes the next present whole again.
+std::vector<uint8_t> shown_frame;
+bool shown_valid = false;
+const SDL_Surface* shown_surface = nullptr;
+int shown_area_w = 0, shown_area_h = 0;
+int shown_frame_w = 0, shown_frame_h = 0;
+uint32_t shown_palette[16] = {};
+
+bool first_frame_traced = false;
 
 std::string init_failure;
 std::string open_failure;
@@ -85,51 +99,21 @@ const char* fail_open(const std::string& what)
     return open_failure.c_str();
 }
 
-// Fills one window row: black borders, each frame pixel scale pixels wide.
-void build_scaled_row(const uint8_t* frame_row, int frame_w, int area_w, const uint32_t* colours, uint32_t black)
+// The 16 palette colours and black in the target's pixel format.
+void map_colours(const SDL_PixelFormat* format, const uint32_t* palette, uint32_t* colours, uint32_t& black)
 {
-    std::fill(scaled_row.begin(), scaled_row.begin() + area_w, black);
-    for (int fx = 0; fx < frame_w; ++fx) {
-        uint32_t colour = colours[frame_row[fx] & 15];
-        int first = offset_x + fx * scale;
-        int from = std::max(first, 0);
-        int to = std::min(first + scale, area_w);
-        for (int x = from; x < to; ++x) {
-            scaled_row[static_cast<size_t>(x)] = colour;
-        }
-    }
-}
-
-// Draws the whole area_w x area_h window area into 4-byte pixels.
-void draw_frame(SDL_Surface* target, int area_w, int area_h, const uint8_t* pixels, int frame_w, int frame_h,
-                const uint32_t* palette)
-{
-    uint32_t colours[16];
     for (int i = 0; i < 16; ++i) {
         uint32_t rgb = palette[i];
-        colours[i] = SDL_MapRGB(target->format, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
+        colours[i] = SDL_MapRGB(format, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
                                 static_cast<Uint8>(rgb));
     }
-    uint32_t black = SDL_MapRGB(target->format, 0, 0, 0);
-    size_t row_bytes = static_cast<size_t>(area_w) * sizeof(uint32_t);
-    scaled_row.resize(static_cast<size_t>(area_w));
-    black_row.assign(static_cast<size_t>(area_w), black);
+    black = SDL_MapRGB(format, 0, 0, 0);
+}
 
-    auto* base = static_cast<uint8_t*>(target->pixels);
-    int built_for = -1; // the frame row scaled_row holds
-    for (int y = 0; y < area_h; ++y) {
-        int fy = floor_div(y - offset_y, scale);
-        const uint32_t* source = black_row.data();
-        if (fy >= 0 && fy < frame_h) {
-            if (fy != built_for) {
-                build_scaled_row(pixels + static_cast<size_t>(fy) * static_cast<size_t>(frame_w), frame_w, area_w,
-                                 colours, black);
-                built_for = fy;
-            }
-            source = scaled_row.data();
-        }
-        std::memcpy(base + static_cast<size_t>(y) * static_cast<size_t>(target->pitch), source, row_bytes);
-    }
+// Forgets what the window shows, so the next present draws all of it.
+void forget_shown()
+{
+    shown_valid = false;
 }
 
 bool window_drawable()
@@ -208,7 +192,9 @@ host_adapter host_video_open(const char** why)
     SDL_StartTextInput();
     window_shown = false;
     frame_skipped = false;
+    forget_shown();
     place_frame(width, height, FRAME_WIDTH, FRAME_HEIGHT);
+    trace_phase("window");
     return HOST_ADAPTER_VGA;
 }
 
@@ -222,11 +208,16 @@ void host_video_close()
     window = nullptr;
     window_shown = false;
     frame_skipped = false;
+    forget_shown();
     SDL_ShowCursor(SDL_ENABLE);
 }
 
 void host_present(const uint8_t* pixels, int16_t width, int16_t height, const uint32_t* palette)
 {
+    present_times times{};
+    if (trace_enabled) {
+        times.begin_ns = trace_clock_ns();
+    }
     if (window == nullptr || width <= 0 || height <= 0) {
         return;
     }
@@ -236,6 +227,7 @@ void host_present(const uint8_t* pixels, int16_t width, int16_t height, const ui
     }
     if (!window_drawable()) {
         frame_skipped = true; // shown again once the window comes back
+        forget_shown();
         return;
     }
     // Fetched every time: SDL invalidates the surface when the window's size
@@ -265,18 +257,76 @@ void host_present(const uint8_t* pixels, int16_t width, int16_t height, const ui
         target = staging;
     }
 
+    // Only the part that changed, when the window holds the previous frame.
+    auto frame_bytes = static_cast<size_t>(width) * static_cast<size_t>(height);
+    bool whole = !shown_valid || target == staging || surface != shown_surface || area_w != shown_area_w ||
+                 area_h != shown_area_h || width != shown_frame_w || height != shown_frame_h ||
+                 std::memcmp(palette, shown_palette, sizeof shown_palette) != 0;
+    area_rect changed{0, 0, width, height};
+    if (!whole && !changed_frame_rect(shown_frame.data(), pixels, width, height, changed)) {
+        return; // the window shows this very frame already
+    }
+
     bool locked = SDL_MUSTLOCK(target);
     if (locked && SDL_LockSurface(target) != 0) {
         return;
     }
-    draw_frame(target, area_w, area_h, pixels, width, height, palette);
+    uint32_t colours[16];
+    uint32_t black = 0;
+    map_colours(target->format, palette, colours, black);
+    indexed_frame frame{pixels, width, height, colours};
+    frame_placement placement{scale, offset_x, offset_y};
+    pixel_area area{static_cast<uint8_t*>(target->pixels), static_cast<size_t>(target->pitch), area_w, area_h};
+    area_rect update{0, 0, area_w, area_h};
+    if (whole) {
+        convert_frame(frame, placement, black, area);
+    } else {
+        update = frame_to_area_rect(placement, area, changed.x0, changed.y0, changed.x1, changed.y1);
+        convert_frame_rect(frame, placement, black, area, update);
+    }
     if (locked) {
         SDL_UnlockSurface(target);
     }
     if (target == staging) {
         SDL_BlitSurface(staging, nullptr, surface, nullptr);
     }
-    SDL_UpdateWindowSurface(window);
+    if (whole) {
+        shown_frame.assign(pixels, pixels + frame_bytes);
+    } else {
+        // Only the rows that changed differ from what is kept.
+        auto row_bytes = static_cast<size_t>(width);
+        auto first = static_cast<size_t>(changed.y0) * row_bytes;
+        auto rows_changed = static_cast<size_t>(changed.y1 - changed.y0);
+        std::memcpy(shown_frame.data() + first, pixels + first, rows_changed * row_bytes);
+    }
+    std::memcpy(shown_palette, palette, sizeof shown_palette);
+    shown_surface = surface;
+    shown_area_w = area_w;
+    shown_area_h = area_h;
+    shown_frame_w = width;
+    shown_frame_h = height;
+    shown_valid = true;
+
+    if (trace_enabled) {
+        times.converted_ns = trace_clock_ns();
+    }
+    if (whole) {
+        SDL_UpdateWindowSurface(window);
+    } else if (update.x1 > update.x0 && update.y1 > update.y0) {
+        SDL_Rect rect{update.x0, update.y0, update.x1 - update.x0, update.y1 - update.y0};
+        SDL_UpdateWindowSurfaceRects(window, &rect, 1);
+    }
+    if (trace_enabled) {
+        times.handed_ns = trace_clock_ns();
+        times.width = update.x1 - update.x0;
+        times.height = update.y1 - update.y0;
+        times.full = whole;
+        trace_note_present(times);
+        if (!first_frame_traced) {
+            first_frame_traced = true;
+            trace_phase("first_present");
+        }
+    }
 }
 
 frame_point window_to_frame(int wx, int wy)
@@ -293,6 +343,12 @@ void repaint_if_frame_skipped()
 {
     if (frame_skipped && window != nullptr && window_drawable()) {
         frame_skipped = false;
+        forget_shown();
         post_repaint();
     }
+}
+
+void window_contents_lost()
+{
+    forget_shown();
 }

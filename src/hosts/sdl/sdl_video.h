@@ -1,6 +1,7 @@
 // What the window host's event handling needs from its video side: where a
-// window position falls in the frame, which window is ours, and a way to ask
-// for the frame again once a present skipped while minimised can be shown.
+// window position falls in the frame, which window is ours, a way to ask
+// for the frame again once a present skipped while minimised can be shown,
+// and word that the window's contents were lost.
 #pragma once
 
 #include <cstdint>
@@ -19,3 +20,7 @@ uint32_t game_window_id();
 // Asks the platform to present again if a frame was skipped while the
 // window was minimised and the window can now be drawn.
 void repaint_if_frame_skipped();
+
+// The window may have lost what it showed (exposed, resized, shown again):
+// the next present draws and sends all of it, not just what changed.
+void window_contents_lost();

@@ -1,18 +1,35 @@
 // Starting and stopping SDL. Only the video subsystem is ever started: the
 // joystick and game controller subsystems would make SDL's event wait poll
 // every millisecond, and an idle game must cost no CPU.
-#include "hosts/sdl/sdl_session.h"
+#include "hosts/sdl/sdl_system.h"
 
 #include <SDL.h>
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
 
 #include <cstdlib>
 
+#include "hosts/sdl/sdl_trace.h"
 #include "platform/host.h"
 
 namespace {
 
 bool hints_set = false;
 bool shut_down = false;
+XErrorHandler previous_x_error_handler = nullptr;
+
+// SDL wakes its own event wait by sending an event to our window over a
+// second X connection; at exit that event can reach the server after the
+// window is gone. The server's complaint about it would end the program
+// with status 1 through Xlib's default handler; it is harmless, so it is
+// passed over. Every other X error goes where it went before.
+int pass_over_late_wakeup(Display* display, XErrorEvent* error)
+{
+    if (error->request_code == X_SendEvent && error->error_code == BadWindow) {
+        return 0;
+    }
+    return previous_x_error_handler != nullptr ? previous_x_error_handler(display, error) : 0;
+}
 
 void set_hints()
 {
@@ -28,7 +45,7 @@ void set_hints()
     // SDL_HINT_NO_SIGNAL_HANDLERS stays at its default: SIGINT and SIGTERM
     // arrive as SDL_QUIT, which ends the game like closing its window.
 
-    // With no Wayland session to talk to, trying Wayland only makes its
+    // With no Wayland compositor to talk to, trying Wayland only makes its
     // library print a complaint on standard error, where the program's own
     // messages must stand alone. A choice made by the user still wins.
     if (std::getenv("SDL_VIDEODRIVER") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr &&
@@ -46,9 +63,15 @@ bool sdl_start_video()
         return true;
     }
     set_hints();
+    // Installed before SDL starts: SDL keeps the handler it finds and puts
+    // it back when it quits, so this one stays in force to the very end.
+    if (previous_x_error_handler == nullptr) {
+        previous_x_error_handler = XSetErrorHandler(pass_over_late_wakeup);
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         return false;
     }
+    trace_phase("video");
     shut_down = false;
     return true;
 }

@@ -1,0 +1,68 @@
+// The benchmarks' host_* services: a display that only counts frames, no
+// input, a clock that never turns, text thrown away, and an exit that
+// unwinds back to the benchmark.
+#include "bench_host.h"
+
+#include "platform/host.h"
+
+namespace {
+
+std::function<bool()> wait_hook;
+long presents = 0;
+
+} // namespace
+
+void bench_set_wait_hook(std::function<bool()> hook)
+{
+    wait_hook = std::move(hook);
+}
+
+long bench_present_count()
+{
+    return presents;
+}
+
+bool host_pointer_present()
+{
+    return true;
+}
+
+bool host_video_init(const char** /*why*/)
+{
+    return true;
+}
+
+host_adapter host_video_open(const char** /*why*/)
+{
+    return HOST_ADAPTER_VGA;
+}
+
+void host_video_close() {}
+
+void host_present(const uint8_t* /*pixels*/, int16_t /*width*/, int16_t /*height*/, const uint32_t* /*palette*/)
+{
+    presents++;
+}
+
+void host_poll() {}
+
+void host_wait()
+{
+    if (!wait_hook || !wait_hook()) {
+        throw bench_stop{};
+    }
+}
+
+int64_t host_clock_seconds()
+{
+    return BENCH_CLOCK_SECONDS;
+}
+
+void host_console_write(const char* /*bytes*/, size_t /*count*/) {}
+
+void host_stdout_write(const char* /*bytes*/, size_t /*count*/) {}
+
+void host_exit(int /*status*/)
+{
+    throw bench_stop{};
+}

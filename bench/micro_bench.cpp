@@ -1,0 +1,278 @@
+// Micro-benchmarks of the game's own work on the largest board (30 x 28):
+// a new field, the board drawn, the whole-board flood fill with its drawing,
+// one idle pass of the game loop, and the window host's conversion of the
+// indexed frame (checked first against its per-pixel rule). Runs on the
+// benchmark host: no display needed.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "bench_host.h"
+#include "convert_check.h"
+#include "devices/mouse.h"
+#include "field/field.h"
+#include "hosts/sdl/sdl_convert.h"
+#include "platform/display.h"
+#include "platform/framebuffer.h"
+#include "platform/random.h"
+#include "view/view.h"
+
+namespace {
+
+// Start-up as the driver does it, up to the first game: the mouse driver,
+// graphics, the command line and the pointer's confinement.
+void start_program(std::vector<std::string> args)
+{
+    reset_program_state();
+    std::vector<char*> argv;
+    static std::vector<std::string> kept;
+    kept = std::move(args);
+    for (std::string& arg : kept) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    mouse_reset();
+    graphics_start();
+    configure_board(static_cast<int>(kept.size()), argv.data());
+    mouse_confine();
+    mouse_show(); // the pointer is on screen during play, as in the game
+}
+
+void new_field_bench(benchmark::State& state)
+{
+    auto mines = static_cast<int16_t>(state.range(0));
+    start_program({"minehunt", "30", "28", std::to_string(mines)});
+    uint16_t seed = 0;
+    for (auto _ : state) {
+        random_seed(seed++); // a new layout each time, as each game gets
+        new_field(mines);
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel(std::to_string(columns) + "x" + std::to_string(rows) + ", " + std::to_string(mine_count) +
+                   " mines");
+}
+BENCHMARK(new_field_bench)->Name("new_field")->ArgName("mines")->Arg(134)->Arg(700);
+
+void draw_board_bench(benchmark::State& state)
+{
+    start_program({"minehunt", "30", "28"});
+    new_field(mine_count);
+    for (auto _ : state) {
+        draw_board();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(draw_board_bench)->Name("draw_board");
+
+// A board with no mine opened from its middle: all 840 squares, each drawn
+// sunken. The field is laid out and drawn again outside the timed part.
+void flood_fill_bench(benchmark::State& state)
+{
+    start_program({"minehunt", "30", "28", "-1"});
+    int16_t closed_before = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        new_field(mine_count);
+        draw_board();
+        closed_before = closed_safe;
+        state.ResumeTiming();
+        open_square(15, 14);
+        benchmark::ClobberMemory();
+    }
+    // Every square but the one clicked is drawn sunken, taking one off closed_safe.
+    state.counters["squares"] = static_cast<double>(closed_before - closed_safe + 1);
+}
+BENCHMARK(flood_fill_bench)->Name("flood_fill_with_drawing");
+
+// The same flood and then what the window host does with it, short of
+// handing it to the display: compose the frame, find what changed since the
+// frame before, convert that part at the given scale.
+void flood_to_frame_bench(benchmark::State& state)
+{
+    int scale = static_cast<int>(state.range(0));
+    start_program({"minehunt", "30", "28", "-1"});
+    std::vector<uint8_t> before(static_cast<size_t>(SCREEN_WIDTH) * SCREEN_MAX_HEIGHT);
+    std::vector<uint8_t> after(before.size());
+    int area_w = SCREEN_WIDTH * scale, area_h = SCREEN_MAX_HEIGHT * scale;
+    std::vector<uint32_t> window(static_cast<size_t>(area_w) * static_cast<size_t>(area_h));
+    pixel_area area{reinterpret_cast<uint8_t*>(window.data()), static_cast<size_t>(area_w) * 4, area_w, area_h};
+    frame_placement placement{scale, 0, 0};
+    long changed_pixels = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        new_field(mine_count);
+        draw_board();
+        compose_frame(before.data());
+        state.ResumeTiming();
+        open_square(15, 14);
+        compose_frame(after.data());
+        area_rect changed{};
+        if (changed_frame_rect(before.data(), after.data(), SCREEN_WIDTH, SCREEN_MAX_HEIGHT, changed)) {
+            area_rect update = frame_to_area_rect(placement, area, changed.x0, changed.y0, changed.x1, changed.y1);
+            convert_frame_rect(indexed_frame{after.data(), SCREEN_WIDTH, SCREEN_MAX_HEIGHT, palette}, placement, 0,
+                               area, update);
+            changed_pixels = static_cast<long>(update.x1 - update.x0) * (update.y1 - update.y0);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.counters["window_pixels"] = static_cast<double>(changed_pixels);
+}
+BENCHMARK(flood_to_frame_bench)->Name("flood_to_converted_frame")->ArgName("scale")->Arg(1)->Arg(2);
+
+// One pass of the game loop that finds nothing to do: no key, no input, no
+// change of the clock. The host's wait returns at once; its event check
+// (host_poll, three calls a pass) does nothing here.
+void idle_pass_bench(benchmark::State& state)
+{
+    long presents_at_start = -1;
+    bench_set_wait_hook([&state, &presents_at_start]() {
+        if (presents_at_start < 0) {
+            presents_at_start = bench_present_count();
+        }
+        return state.KeepRunning();
+    });
+    std::string name = "minehunt", width = "30", height = "28";
+    char* argv[] = {name.data(), width.data(), height.data(), nullptr};
+    reset_program_state();
+    try {
+        minehunt_main(3, argv);
+    } catch (const bench_stop&) {
+    }
+    bench_set_wait_hook(nullptr);
+    state.counters["presents"] = static_cast<double>(bench_present_count() - presents_at_start);
+}
+BENCHMARK(idle_pass_bench)->Name("idle_game_loop_pass");
+
+// A frame of the game as the host gets it: the board drawn, the pointer on it.
+std::vector<uint8_t> game_frame()
+{
+    start_program({"minehunt", "30", "28"});
+    new_field(mine_count);
+    draw_board();
+    std::vector<uint8_t> frame(static_cast<size_t>(SCREEN_WIDTH) * SCREEN_MAX_HEIGHT);
+    compose_frame(frame.data());
+    return frame;
+}
+
+// The whole indexed frame to the whole window at a whole-number scale.
+void convert_bench(benchmark::State& state)
+{
+    int scale = static_cast<int>(state.range(0));
+    std::vector<uint8_t> frame = game_frame();
+    int area_w = SCREEN_WIDTH * scale, area_h = SCREEN_MAX_HEIGHT * scale;
+    std::vector<uint32_t> window(static_cast<size_t>(area_w) * static_cast<size_t>(area_h));
+    pixel_area area{reinterpret_cast<uint8_t*>(window.data()), static_cast<size_t>(area_w) * 4, area_w, area_h};
+    for (auto _ : state) {
+        convert_frame(indexed_frame{frame.data(), SCREEN_WIDTH, SCREEN_MAX_HEIGHT, palette},
+                      frame_placement{scale, 0, 0}, 0, area);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(window.size() * 4));
+}
+BENCHMARK(convert_bench)->Name("convert_whole_frame")->ArgName("scale")->Arg(1)->Arg(2);
+
+// The board's rectangle in a window at the given scale: what a whole-board
+// flood changes.
+area_rect board_rect(int scale)
+{
+    return area_rect{100 * scale, 30 * scale, (100 + 450) * scale, (30 + 420) * scale};
+}
+
+// The floor under converting a flood: only writing the same bytes, in the
+// same rows, with nothing to look up.
+void write_floor_bench(benchmark::State& state)
+{
+    int scale = static_cast<int>(state.range(0));
+    int area_w = SCREEN_WIDTH * scale, area_h = SCREEN_MAX_HEIGHT * scale;
+    std::vector<uint32_t> window(static_cast<size_t>(area_w) * static_cast<size_t>(area_h));
+    area_rect board = board_rect(scale);
+    auto row_bytes = static_cast<size_t>(board.x1 - board.x0) * 4;
+    int fill = 0;
+    for (auto _ : state) {
+        fill++;
+        for (int y = board.y0; y < board.y1; ++y) {
+            std::memset(window.data() + static_cast<size_t>(y) * static_cast<size_t>(area_w) + board.x0, fill,
+                        row_bytes);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(row_bytes * static_cast<size_t>(board.y1 - board.y0)));
+}
+BENCHMARK(write_floor_bench)->Name("write_board_rect_floor")->ArgName("scale")->Arg(1)->Arg(2);
+
+// Converting the board's rectangle at scale 2, warm, and right after the
+// process slept as the game does between two events: what the machine
+// charges for waking up, which the trace's figures include and the warm
+// ones above do not.
+void convert_board_bench(benchmark::State& state)
+{
+    bool after_sleep = state.range(0) != 0;
+    std::vector<uint8_t> frame = game_frame();
+    int scale = 2, area_w = SCREEN_WIDTH * scale, area_h = SCREEN_MAX_HEIGHT * scale;
+    std::vector<uint32_t> window(static_cast<size_t>(area_w) * static_cast<size_t>(area_h));
+    pixel_area area{reinterpret_cast<uint8_t*>(window.data()), static_cast<size_t>(area_w) * 4, area_w, area_h};
+    for (auto _ : state) {
+        if (after_sleep) {
+            state.PauseTiming();
+            timespec pause{0, 100000000}; // 100 ms
+            nanosleep(&pause, nullptr);
+            state.ResumeTiming();
+        }
+        convert_frame_rect(indexed_frame{frame.data(), SCREEN_WIDTH, SCREEN_MAX_HEIGHT, palette},
+                           frame_placement{scale, 0, 0}, 0, area, board_rect(scale));
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(convert_board_bench)->Name("convert_board_rect_scale2")->ArgName("after_100ms_sleep")->Arg(0);
+BENCHMARK(convert_board_bench)->Name("convert_board_rect_scale2")->ArgName("after_100ms_sleep")->Arg(1)->Iterations(20);
+
+// What every present pays before converting anything: comparing the new
+// frame with the one the window shows (here the same, the worst case).
+void changed_rect_bench(benchmark::State& state)
+{
+    std::vector<uint8_t> frame = game_frame();
+    std::vector<uint8_t> copy = frame;
+    for (auto _ : state) {
+        area_rect changed{};
+        bool any = changed_frame_rect(frame.data(), copy.data(), SCREEN_WIDTH, SCREEN_MAX_HEIGHT, changed);
+        benchmark::DoNotOptimize(any);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(frame.size()));
+}
+BENCHMARK(changed_rect_bench)->Name("find_changed_rect");
+
+// The platform's side of a present: the framebuffer copied and the pointer
+// painted over it.
+void compose_bench(benchmark::State& state)
+{
+    std::vector<uint8_t> frame = game_frame();
+    for (auto _ : state) {
+        compose_frame(frame.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(compose_bench)->Name("compose_frame");
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string why;
+    if (!conversion_matches_reference(&why)) {
+        std::fprintf(stderr, "micro_bench: the conversion is wrong: %s\n", why.c_str());
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
