@@ -25,11 +25,16 @@ void window_test::TearDown()
     server_.reset();
 }
 
+std::string window_test::binary() const
+{
+    return MINEHUNT_BINARY;
+}
+
 void window_test::launch(const std::vector<std::string>& args)
 {
-    std::vector<std::string> argv{MINEHUNT_BINARY};
+    std::vector<std::string> argv{binary()};
     argv.insert(argv.end(), args.begin(), args.end());
-    game_ = std::make_unique<game_process>(MINEHUNT_BINARY, argv, display());
+    game_ = std::make_unique<game_process>(binary(), argv, display());
 }
 
 void window_test::start(const std::vector<std::string>& args)

@@ -34,6 +34,10 @@ protected:
     game_process& game() { return *game_; }
     const std::string& window() const { return window_; }
 
+    // The game binary the fixture starts: the one just built, unless a
+    // suite plays another copy (the unpacked package, say).
+    virtual std::string binary() const;
+
     // Starts the game with these arguments (after its name) without waiting.
     void launch(const std::vector<std::string>& args);
     // Starts it and waits until its window shows its first frame. The board
