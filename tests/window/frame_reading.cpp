@@ -285,6 +285,18 @@ bool every_square(const frame_picture& frame, const board_geometry& board, squar
     return true;
 }
 
+bool every_square_mine_marked(const frame_picture& frame, const board_geometry& board)
+{
+    for (int row = 0; row < board.rows; ++row) {
+        for (int column = 0; column < board.columns; ++column) {
+            if (mark_of(frame, board, column, row) != square_mark::mine) {
+                return false;
+            }
+        }
+    }
+    return every_square(frame, board, square_look::raised);
+}
+
 std::string read_text(const frame_picture& frame, int x, int y_centre, int count, int8_t colour)
 {
     // A vertically centred cell has the line on its lower middle row.

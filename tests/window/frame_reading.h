@@ -80,6 +80,8 @@ square_mark mark_of(const frame_picture& frame, const board_geometry& board, int
 // for failure messages.
 std::string board_map(const frame_picture& frame, const board_geometry& board);
 bool every_square(const frame_picture& frame, const board_geometry& board, square_look look);
+// Every square raised with the mine mark, as a won board of mines only shows.
+bool every_square_mine_marked(const frame_picture& frame, const board_geometry& board);
 
 // The text of count 8 x 8 cells starting at x, centred on the line y, in the
 // given colour over black: each cell read as the glyph of the game's font it

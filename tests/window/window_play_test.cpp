@@ -60,17 +60,10 @@ TEST_F(WindowPlay, BoardOfMinesOnlyIsWonAtOnceAndAKeyStartsTheNextGame)
     start({"2", "2", "4"});
     ASSERT_FALSE(HasFatalFailure());
     board_geometry board = board_of(2, 2);
+    // The win is declared before the first second is counted.
     auto shows_the_win = [&](const frame_picture& frame) {
-        for (int column = 0; column < 2; ++column) {
-            for (int row = 0; row < 2; ++row) {
-                if (look_of(frame, board, column, row) != square_look::raised ||
-                    mark_of(frame, board, column, row) != square_mark::mine) {
-                    return false;
-                }
-            }
-        }
-        // The win is declared before the first second is counted.
-        return mines_line(frame) == "Mines:    0" && time_line(frame, LIGHTGREEN) == " Time:    0" &&
+        return every_square_mine_marked(frame, board) && mines_line(frame) == "Mines:    0" &&
+               time_line(frame, LIGHTGREEN) == " Time:    0" &&
                !frame.pointer_seen;
     };
     EXPECT_TRUE(wait_for_picture(shows_the_win)) << board_map(last_picture(), board) << "\nmines line '"
