@@ -15,6 +15,9 @@ set -euo pipefail
 want=${1:-run}
 packages=(g++ make cmake pkg-config libsdl2-dev libx11-dev)
 web=(emscripten chromium)
+# The browser test runs on Node.js with npm; a machine that has them from
+# elsewhere keeps its own (Debian's npm would conflict with it).
+command -v npm >/dev/null 2>&1 || web+=(nodejs npm)
 package=(dpkg-dev file lintian desktop-file-utils appstream)
 case "$want" in
   run) ;;
