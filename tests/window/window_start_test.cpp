@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <thread>
 
 #include "support/usage_text.h"
 #include "window_fixture.h"
@@ -11,6 +14,47 @@
 namespace {
 
 using WindowStart = window_test;
+
+double wall_seconds()
+{
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+// Sleeps until the wall clock is this far (0..1) into a second.
+void sleep_to_fraction(double fraction)
+{
+    double now = wall_seconds();
+    double target = std::floor(now) + fraction;
+    if (target <= now) {
+        target += 1;
+    }
+    std::this_thread::sleep_for(std::chrono::duration<double>(target - now));
+}
+
+// Left alone, the game still shows the seconds of the clock since it began:
+// its wait must wake to a clock that has already turned, not sleep through
+// a whole second more. The bounds come from the wall clock around the
+// start and around each screenshot, with half a second of slack for a slow
+// machine, so they hold for a correct game however busy the machine is.
+TEST_F(WindowStart, IdleTimeLineKeepsUpWithTheClock)
+{
+    double launched = wall_seconds();
+    start({"10", "10"});
+    ASSERT_FALSE(HasFatalFailure());
+    park_pointer();
+    double started = wall_seconds();
+    for (int look = 0; look < 3; look++) {
+        sleep_to_fraction(0.6);
+        double before = wall_seconds();
+        frame_picture frame = picture();
+        double after = wall_seconds();
+        int shown = time_shown(frame, LIGHTRED);
+        int at_least = static_cast<int>(std::floor(before - 0.5) - std::floor(started));
+        int at_most = static_cast<int>(std::floor(after) - std::floor(launched));
+        EXPECT_GE(shown, at_least) << "look " << look << ": the time line lags the clock";
+        EXPECT_LE(shown, at_most) << "look " << look;
+    }
+}
 
 TEST_F(WindowStart, OpensAtTheLargestWholeScaleShowingTheRaisedBoard)
 {

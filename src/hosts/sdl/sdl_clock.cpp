@@ -6,9 +6,17 @@
 
 #include "platform/host.h"
 
+// Read from the same clock the wait is measured on. time() may read a
+// coarser clock that turns a few milliseconds later, so the game would wake
+// just after the second turned, still see the old one, and show its time a
+// second late while idle.
 int64_t host_clock_seconds()
 {
-    return static_cast<int64_t>(std::time(nullptr));
+    timespec now{};
+    if (clock_gettime(CLOCK_REALTIME, &now) != 0) {
+        return static_cast<int64_t>(std::time(nullptr));
+    }
+    return static_cast<int64_t>(now.tv_sec);
 }
 
 int32_t milliseconds_to_next_second()
