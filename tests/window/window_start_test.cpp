@@ -38,12 +38,17 @@ void sleep_to_fraction(double fraction)
 // machine, so they hold for a correct game however busy the machine is.
 TEST_F(WindowStart, IdleTimeLineKeepsUpWithTheClock)
 {
+    // Started early in a second, the game most likely reads its start second
+    // before the next one turns, which makes the bounds below exact.
+    sleep_to_fraction(0.02);
     double launched = wall_seconds();
     start({"10", "10"});
     ASSERT_FALSE(HasFatalFailure());
     park_pointer();
     double started = wall_seconds();
-    for (int look = 0; look < 3; look++) {
+    // The time line is drawn from 1 on.
+    ASSERT_TRUE(wait_for_picture([](const frame_picture& frame) { return time_shown(frame, LIGHTRED) >= 1; }, 3000));
+    for (int look = 0; look < 5; look++) {
         sleep_to_fraction(0.6);
         double before = wall_seconds();
         frame_picture frame = picture();
