@@ -12,15 +12,6 @@
 
 namespace {
 
-int floor_div(int value, int divisor)
-{
-    int quotient = value / divisor;
-    if (value % divisor != 0 && value < 0) {
-        quotient--;
-    }
-    return quotient;
-}
-
 // The colour destination pixel (x, y) must have.
 uint32_t reference_pixel(const indexed_frame& frame, const frame_placement& placement, uint32_t border, int x, int y)
 {

@@ -10,15 +10,6 @@
 
 namespace {
 
-int floor_div(int value, int divisor)
-{
-    int quotient = value / divisor;
-    if (value % divisor != 0 && value < 0) {
-        quotient--;
-    }
-    return quotient;
-}
-
 // Two destination pixels in one 8-byte word, the first at the lower address.
 uint64_t pixel_pair(uint32_t first, uint32_t second)
 {
@@ -98,6 +89,15 @@ void convert_span(const uint8_t* source_row, const colour_tables& tables, int sc
 }
 
 } // namespace
+
+int floor_div(int value, int divisor)
+{
+    int quotient = value / divisor;
+    if (value % divisor != 0 && value < 0) {
+        quotient--;
+    }
+    return quotient;
+}
 
 void convert_frame_rect(const indexed_frame& frame, const frame_placement& placement, uint32_t border,
                         const pixel_area& area, area_rect rect)

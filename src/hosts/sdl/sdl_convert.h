@@ -38,6 +38,10 @@ struct area_rect {
     int x0, y0, x1, y1;
 };
 
+// Division rounding towards minus infinity: window positions left of or
+// above the frame map to negative frame pixels.
+int floor_div(int value, int divisor);
+
 // Writes every destination pixel inside rect (clipped to the area): the
 // colour of the frame pixel over it, or border outside the frame.
 void convert_frame_rect(const indexed_frame& frame, const frame_placement& placement, uint32_t border,

@@ -55,15 +55,6 @@ bool first_frame_traced = false;
 std::string init_failure;
 std::string open_failure;
 
-int floor_div(int value, int divisor)
-{
-    int quotient = value / divisor;
-    if (value % divisor != 0 && value < 0) {
-        quotient--;
-    }
-    return quotient;
-}
-
 int16_t to_int16(int value)
 {
     return static_cast<int16_t>(std::clamp(value, static_cast<int>(std::numeric_limits<int16_t>::min()),
