@@ -39,10 +39,14 @@ host_adapter host_video_open(const char** /*why*/)
 
 void host_video_close() {}
 
-void host_present(const uint8_t* /*pixels*/, int16_t /*width*/, int16_t /*height*/, const uint32_t* /*palette*/)
+void host_present(const host_frame& /*frame*/)
 {
     presents++;
 }
+
+void host_awaiting_key(bool /*awaiting*/) {}
+
+void host_pointer_range(int16_t /*x_min*/, int16_t /*y_min*/, int16_t /*x_max*/, int16_t /*y_max*/) {}
 
 void host_poll() {}
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "app/app.h"
-#include "devices/graphics.h"
 #include "field/field.h"
 #include "platform/console.h"
+#include "platform/graphics.h"
 #include "platform/memory.h"
 #include "platform/process.h"
 #include "view/view.h"

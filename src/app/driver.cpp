@@ -4,11 +4,11 @@
 #include <string>
 
 #include "app/app.h"
-#include "devices/graphics.h"
 #include "devices/mouse.h"
 #include "field/field.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/graphics.h"
 #include "platform/process.h"
 #include "platform/random.h"
 #include "play/play.h"

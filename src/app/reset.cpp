@@ -8,6 +8,7 @@
 #include "platform/console.h"
 #include "platform/display.h"
 #include "platform/graphics.h"
+#include "platform/memory.h"
 #include "platform/mouse_driver.h"
 #include "play/play.h"
 
@@ -30,4 +31,5 @@ void reset_program_state()
     mouse_driver_reset();
     console_reset();
     display_reset();
+    memory_reset();
 }

@@ -6,10 +6,9 @@
 #include <cstring>
 
 #include "platform/console_queue.h"
-#include "platform/display.h"
 #include "platform/host.h"
 #include "platform/input.h"
-#include "platform/mouse_driver.h"
+#include "platform/pump.h"
 
 namespace {
 
@@ -38,25 +37,17 @@ bool key_queued()
 
 int16_t key_waiting()
 {
-    display_poll();
+    pump_input();
     return key_count > 0 ? 1 : 0;
 }
 
 int16_t key_read()
 {
-    for (;;) {
-        display_poll();
-        // Nobody reads the mouse while a key is awaited: clicks made now
-        // change the buttons' state but are not replayed to the next game.
-        mouse_settle();
-        if (key_count > 0) {
-            uint8_t code = keys[key_head];
-            key_head = (key_head + 1) % KEY_QUEUE_SIZE;
-            key_count--;
-            return code;
-        }
-        host_wait();
-    }
+    pump_until_key();
+    uint8_t code = keys[key_head];
+    key_head = (key_head + 1) % KEY_QUEUE_SIZE;
+    key_count--;
+    return code;
 }
 
 void console_write(const char* text)

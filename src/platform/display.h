@@ -1,15 +1,21 @@
-// The platform's side of showing the picture and gathering input: every
-// service that reads input calls display_poll, which collects the host's
-// events and presents the frame if it changed since the last present.
+// Showing the picture: the frame as last presented (the framebuffer with the
+// driver's pointer painted over it) is kept here, brought up to date only
+// where something changed, and handed to the host with the changed boxes.
 #pragma once
 
 #include <cstdint>
 
-void display_poll();
+// Presents the frame when the framebuffer or the pointer changed since the
+// last present; does nothing in text mode.
+void display_present();
+
+// True when a present now would show something new.
+bool display_changed();
 
 // The frame as shown: the framebuffer with the visible pointer painted over
 // it (the framebuffer itself never holds the pointer).
 void compose_frame(uint8_t* out);
 
-// Forgets what was presented (for tests and for a new graphics mode).
+// Forgets what was presented, so the next present covers the whole frame
+// (a new graphics mode, and tests).
 void display_reset();

@@ -17,8 +17,19 @@ extern int16_t screen_height;
 extern const uint32_t palette[16];
 
 // Counts every change of the picture (framebuffer or pointer) so the
-// display knows when to present and the mouse driver when the game is idle.
+// display knows when to present and the pump when the game is idle.
 extern uint32_t frame_changes;
+
+// The part of the framebuffer drawn since the display last presented:
+// x0 <= x < x1, y0 <= y < y1, empty while x0 >= x1.
+struct frame_box {
+    int16_t x0, y0, x1, y1;
+};
+extern frame_box frame_drawn;
+
+// Notes a drawing that may have changed the pixels from (x0, y0) to (x1, y1),
+// both corners included; clipped to the screen, and counted as a change.
+void note_drawn(int x0, int y0, int x1, int y1);
 
 inline uint8_t pixel_at(int16_t x, int16_t y)
 {

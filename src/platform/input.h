@@ -15,5 +15,11 @@ void post_button(int16_t button, bool down);
 // second code.
 void post_key(uint8_t code);
 
-// The host lost what it showed (exposed, resized): present the frame again.
+// The host lost what it showed (exposed, resized): the next present covers
+// the whole frame.
 void post_repaint();
+
+// True while the mouse driver's queue has no room for another event. A host
+// stops handing events over until it is false again, leaving them where they
+// wait (the window system's queue), so a storm of clicks loses none.
+bool input_full();

@@ -19,3 +19,8 @@ void memory_fail_next_allocation()
 {
     fail_next = true;
 }
+
+void memory_reset()
+{
+    fail_next = false;
+}

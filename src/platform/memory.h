@@ -7,3 +7,6 @@ void* memory_allocate_zeroed(size_t count, size_t size);
 
 // Makes the next allocation fail, to show how the program copes (tests).
 void memory_fail_next_allocation();
+
+// Back to allocating as usual (for tests).
+void memory_reset();

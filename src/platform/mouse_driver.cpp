@@ -7,17 +7,16 @@
 // release reaches at least one reading, in order, however fast they came.
 // The host reports absolute positions; the driver's position is that
 // position held inside the ranges last set. A reading that finds nothing new
-// while nothing was drawn since the last one lets the host wait for input:
-// this is where the game's busy loop stops costing CPU.
+// first lets the pump wait for input: this is where the game's busy loop
+// stops costing CPU.
 #include "platform/mouse_driver.h"
 
 #include <algorithm>
 
-#include "platform/console_queue.h"
-#include "platform/display.h"
 #include "platform/framebuffer.h"
 #include "platform/host.h"
 #include "platform/input.h"
+#include "platform/pump.h"
 
 namespace {
 
@@ -43,7 +42,6 @@ struct driver_state {
     uint16_t buttons = 0;
     pointer_event queue[QUEUE_SIZE];
     int head = 0, count = 0;
-    uint32_t changes_at_last_read = 0;
 };
 
 driver_state driver;
@@ -116,15 +114,12 @@ void set_range(int16_t& low, int16_t& high, uint16_t a, uint16_t b)
     low = std::min(first, second);
     high = std::max(first, second);
     place_pointer();
+    host_pointer_range(driver.x_min, driver.y_min, driver.x_max, driver.y_max);
 }
 
 void read_position(mouse_registers& regs)
 {
-    display_poll();
-    if (driver.count == 0 && !key_queued() && frame_changes == driver.changes_at_last_read) {
-        host_wait();
-        display_poll();
-    }
+    pump_before_reading();
     while (driver.count > 0) {
         pointer_event event = take();
         apply(event);
@@ -132,7 +127,6 @@ void read_position(mouse_registers& regs)
             break;
         }
     }
-    driver.changes_at_last_read = frame_changes;
     regs.bx = driver.buttons;
     regs.cx = static_cast<uint16_t>(driver.x);
     regs.dx = static_cast<uint16_t>(driver.y);
@@ -201,6 +195,16 @@ void post_button(int16_t button, bool down)
         return;
     }
     enqueue(pointer_event{true, 0, 0, button, down});
+}
+
+bool mouse_events_queued()
+{
+    return driver.count > 0;
+}
+
+bool input_full()
+{
+    return driver.count == QUEUE_SIZE;
 }
 
 void mouse_settle()

@@ -18,6 +18,9 @@ int16_t pointer_x();
 int16_t pointer_y();
 int16_t pointer_hide_depth();
 
+// True while pointer events wait to be read.
+bool mouse_events_queued();
+
 // Applies every queued pointer event at once; used while nobody reads the
 // mouse (waiting for a key) so stale clicks are not replayed later.
 void mouse_settle();

@@ -36,7 +36,7 @@ static void put_pixel(int x, int y, uint8_t color)
 void cleardevice()
 {
     std::memset(framebuffer, BLACK, sizeof framebuffer);
-    frame_changes++;
+    note_drawn(0, 0, SCREEN_WIDTH - 1, screen_height - 1);
 }
 
 void bar(int16_t left, int16_t top, int16_t right, int16_t bottom)
@@ -50,7 +50,7 @@ void bar(int16_t left, int16_t top, int16_t right, int16_t bottom)
     for (int y = y0; y <= y1; y++) {
         fill_run(&framebuffer[y * SCREEN_WIDTH + x0], x1 - x0 + 1, graphics.fill_color);
     }
-    frame_changes++;
+    note_drawn(x0, y0, x1, y1);
 }
 
 void line(int16_t x1, int16_t y1, int16_t x2, int16_t y2)
@@ -63,7 +63,7 @@ void line(int16_t x1, int16_t y1, int16_t x2, int16_t y2)
         if (y1 >= 0 && y1 < screen_height && left <= right) {
             fill_run(&framebuffer[y1 * SCREEN_WIDTH + left], right - left + 1, colour);
         }
-        frame_changes++;
+        note_drawn(left, y1, right, y1);
         return;
     }
     if (x1 == x2) {
@@ -73,7 +73,7 @@ void line(int16_t x1, int16_t y1, int16_t x2, int16_t y2)
                 framebuffer[y * SCREEN_WIDTH + x1] = colour;
             }
         }
-        frame_changes++;
+        note_drawn(x1, top, x1, bottom);
         return;
     }
     // Bresenham, both ends included.
@@ -96,7 +96,7 @@ void line(int16_t x1, int16_t y1, int16_t x2, int16_t y2)
             y += sy;
         }
     }
-    frame_changes++;
+    note_drawn(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
 }
 
 // Whether (dx, dy) lies inside the ellipse of radii rx, ry grown by half a
@@ -121,7 +121,7 @@ void fillellipse(int16_t x, int16_t y, int16_t x_radius, int16_t y_radius)
             put_pixel(x + dx, y + dy, edge ? graphics.color : graphics.fill_color);
         }
     }
-    frame_changes++;
+    note_drawn(x - rx, y - ry, x + rx, y + ry);
 }
 
 void outtextxy(int16_t x, int16_t y, const char* text)
@@ -150,5 +150,5 @@ void outtextxy(int16_t x, int16_t y, const char* text)
             }
         }
     }
-    frame_changes++;
+    note_drawn(left, top, left + width - 1, top + 7);
 }

@@ -2,8 +2,8 @@
 // each redrawn only when its value changed, over a row of black blocks
 // that erases the old text first.
 #include "app/app.h"
-#include "devices/graphics.h"
 #include "platform/clock.h"
+#include "platform/graphics.h"
 #include "play/play.h"
 
 namespace {

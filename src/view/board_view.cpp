@@ -3,9 +3,9 @@
 // left), the mark discs with their yellow centre, and the counts in their
 // colours. Every drawing hides the pointer first and shows it last.
 #include "app/app.h"
-#include "devices/graphics.h"
 #include "devices/mouse.h"
 #include "field/field.h"
+#include "platform/graphics.h"
 #include "view/view.h"
 
 void draw_square(int16_t col, int16_t row, int16_t raised)

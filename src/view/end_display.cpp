@@ -2,9 +2,9 @@
 // with a black star, over whatever the square showed) and crosses out every
 // wrong mine mark; a win puts the mine mark on every mine.
 #include "app/app.h"
-#include "devices/graphics.h"
 #include "devices/mouse.h"
 #include "field/field.h"
+#include "platform/graphics.h"
 #include "view/view.h"
 
 void show_mines()

@@ -47,7 +47,7 @@ void window_test::start(const std::vector<std::string>& args)
                 return true;
             }
             program_output search =
-                run_x_program(display(), {"xdotool", "search", "--onlyvisible", "--name", "^minehunt$"});
+                run_x_program(display(), {"xdotool", "search", "--onlyvisible", "--name", "^minehunt( |$)"});
             std::istringstream ids(search.out);
             return static_cast<bool>(ids >> window_);
         },

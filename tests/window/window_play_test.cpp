@@ -82,4 +82,34 @@ TEST_F(WindowPlay, BoardOfMinesOnlyIsWonAtOnceAndAKeyStartsTheNextGame)
     EXPECT_EQ(game().standard_error(), "");
 }
 
+// The title says what to do while the program waits for the key after a
+// game, and only then.
+TEST_F(WindowPlay, TitleAsksForAKeyOnlyWhileAGameHasEnded)
+{
+    const std::string playing_title = "minehunt";
+    const std::string ended_title = "minehunt \u2014 a key for a new game, Esc to quit";
+    auto title = [&] {
+        std::string name = run_x_program(display(), {"xdotool", "getwindowname", window()}).out;
+        while (!name.empty() && name.back() == '\n') {
+            name.pop_back();
+        }
+        return name;
+    };
+    auto title_becomes = [&](const std::string& wanted) {
+        return poll_until([&] { return title() == wanted; }, EFFECT_TIMEOUT_MS, 20);
+    };
+
+    start({"2", "2", "3"}); // one mine-free square: any click ends the game
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(title(), playing_title);
+    board_geometry board = board_of(2, 2);
+    point_at_square(board, 0, 0);
+    xdotool({"click", "1"});
+    EXPECT_TRUE(title_becomes(ended_title)) << "title after the game ended: '" << title() << "'";
+    xdotool({"key", "n"});
+    EXPECT_TRUE(title_becomes(playing_title)) << "title once a new game began: '" << title() << "'";
+    xdotool({"key", "Escape"});
+    expect_exit_status(0);
+}
+
 } // namespace

@@ -106,7 +106,7 @@ TEST_F(WindowStart, RefusedCommandLinePrintsTheUsageAndNeverShowsAWindow)
     EXPECT_EQ(game().standard_error(), usage_text(MINEHUNT_BINARY));
     EXPECT_EQ(game().standard_output(), "");
     EXPECT_TRUE(watcher.mapped().empty()) << "a window was mapped";
-    program_output search = run_x_program(display(), {"xdotool", "search", "--name", "^minehunt$"});
+    program_output search = run_x_program(display(), {"xdotool", "search", "--name", "^minehunt"});
     EXPECT_EQ(search.out, "") << "a window named minehunt is left";
 }
 

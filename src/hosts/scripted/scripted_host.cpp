@@ -37,8 +37,11 @@ struct scripted_state {
     bool video_open = false;
     bool running = false; // inside scripted_run
     int presents = 0;
+    int last_present_area = 0;
     std::vector<uint8_t> frame;
     int16_t frame_height = 0;
+    bool awaiting_key = false;
+    host_box pointer_range = {0, 0, 0, 0};
     std::string console;
     std::string output;
 };
@@ -145,9 +148,24 @@ const std::vector<uint8_t>& scripted_last_frame()
     return state.frame;
 }
 
+int scripted_last_present_area()
+{
+    return state.last_present_area;
+}
+
 int16_t scripted_frame_height()
 {
     return state.frame_height;
+}
+
+bool scripted_awaiting_key()
+{
+    return state.awaiting_key;
+}
+
+host_box scripted_pointer_range()
+{
+    return state.pointer_range;
 }
 
 // The host_* services the platform calls.
@@ -181,15 +199,40 @@ void host_video_close()
     state.video_open = false;
 }
 
-void host_present(const uint8_t* pixels, int16_t width, int16_t height, const uint32_t* /*palette*/)
+void host_present(const host_frame& frame)
 {
-    // memcpy rather than a copying assign: under AddressSanitizer the latter
-    // becomes a byte-by-byte move, and tests present thousands of frames.
-    size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-    state.frame.resize(count);
-    std::memcpy(state.frame.data(), pixels, count);
-    state.frame_height = height;
+    // Only the boxes the platform names are copied, so a box it forgets
+    // shows up in every test that reads the frame. memcpy rather than a
+    // copying assign: under AddressSanitizer the latter becomes a
+    // byte-by-byte move, and tests present thousands of frames.
+    size_t count = static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height);
+    if (state.frame.size() != count) {
+        state.frame.assign(count, 0);
+    }
+    for (int i = 0; i < frame.changed_count; i++) {
+        const host_box& box = frame.changed[i];
+        for (int y = box.y0; y < box.y1; y++) {
+            size_t start = static_cast<size_t>(y) * static_cast<size_t>(frame.width) + static_cast<size_t>(box.x0);
+            std::memcpy(state.frame.data() + start, frame.pixels + start, static_cast<size_t>(box.x1 - box.x0));
+        }
+    }
+    state.frame_height = frame.height;
     state.presents++;
+    state.last_present_area = 0;
+    for (int i = 0; i < frame.changed_count; i++) {
+        const host_box& box = frame.changed[i];
+        state.last_present_area += (box.x1 - box.x0) * (box.y1 - box.y0);
+    }
+}
+
+void host_awaiting_key(bool awaiting)
+{
+    state.awaiting_key = awaiting;
+}
+
+void host_pointer_range(int16_t x_min, int16_t y_min, int16_t x_max, int16_t y_max)
+{
+    state.pointer_range = host_box{x_min, y_min, x_max, y_max};
 }
 
 void host_poll()
@@ -198,7 +241,8 @@ void host_poll()
     if (!state.checks.empty() && state.checks.begin()->first <= state.now_ms) {
         return;
     }
-    while (state.next_input < state.inputs.size() && state.inputs[state.next_input].at_ms <= state.now_ms) {
+    while (state.next_input < state.inputs.size() && state.inputs[state.next_input].at_ms <= state.now_ms &&
+           !input_full()) {
         const scripted_input& input = state.inputs[state.next_input++];
         if (input.kind == 0) {
             post_pointer_motion(input.a, input.b);

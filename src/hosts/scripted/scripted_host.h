@@ -58,3 +58,12 @@ int scripted_present_count();
 // The last frame handed to the host (pointer included), width x height.
 const std::vector<uint8_t>& scripted_last_frame();
 int16_t scripted_frame_height();
+
+// How many pixels the last present's changed boxes cover together.
+int scripted_last_present_area();
+
+// Whether the program is blocked in its key read, as the host was last told.
+bool scripted_awaiting_key();
+
+// The pointer's range as the host was last told (inclusive ends).
+host_box scripted_pointer_range();

@@ -165,7 +165,8 @@ void host_poll()
         return;
     }
     SDL_Event event;
-    while (SDL_PollEvent(&event) == 1) {
+    // While the driver has no room, the rest waits in SDL and the X server.
+    while (!input_full() && SDL_PollEvent(&event) == 1) {
         translate(event);
     }
     repaint_if_frame_skipped();

@@ -7,13 +7,16 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "hosts/common/screen_choice.h"
 #include "hosts/sdl/sdl_convert.h"
 #include "hosts/sdl/sdl_system.h"
+#include "hosts/sdl/sdl_title.h"
 #include "hosts/sdl/sdl_trace.h"
 #include "platform/host.h"
 #include "platform/input.h"
@@ -21,7 +24,15 @@
 namespace {
 
 constexpr int FRAME_WIDTH = 640;
-constexpr int FRAME_HEIGHT = 480; // the VGA frame we always offer
+
+constexpr const char* WINDOW_TITLE = "minehunt";
+// While the game waits for the key after a game: the one place the window
+// says what to do next, and what a screen reader reads out.
+constexpr const char* AWAITING_KEY_TITLE = "minehunt \u2014 a key for a new game, Esc to quit";
+
+// The screen offered: 640 x 480 unless the player chose the 640 x 350 one.
+host_adapter adapter = HOST_ADAPTER_VGA;
+int frame_height = 480;
 
 SDL_Window* window = nullptr;
 bool window_shown = false; // created hidden; shown by the first present
@@ -37,18 +48,16 @@ int offset_y = 0;
 // here first and then blitted across, letting SDL convert.
 SDL_Surface* staging = nullptr;
 
-// What the window surface holds: the last frame drawn into it, on which
-// surface, at which size, in which colours. While it is valid, a present
-// converts and sends only the rectangle of frame pixels that changed: the
-// time line turning over costs a few hundred pixels rather than the whole
-// window. Anything that may have lost the window's contents (a new
-// surface, an expose, a restore) makes the next present whole again.
-std::vector<uint8_t> shown_frame;
+// What the window surface holds: a frame drawn on this surface, at this
+// size. While it does, a present converts and sends only the boxes the
+// platform says changed: the time line turning over costs a few hundred
+// pixels rather than the whole window. Anything that may have lost the
+// window's contents (a new surface, an expose, a restore) makes the next
+// present whole again.
 bool shown_valid = false;
 const SDL_Surface* shown_surface = nullptr;
 int shown_area_w = 0, shown_area_h = 0;
 int shown_frame_w = 0, shown_frame_h = 0;
-uint32_t shown_palette[16] = {};
 
 bool first_frame_traced = false;
 
@@ -142,12 +151,19 @@ bool host_video_init(const char** why)
 host_adapter host_video_open(const char** why)
 {
     if (window != nullptr) {
-        return HOST_ADAPTER_VGA; // the one window is open already
+        return adapter; // the one window is open already
     }
     if (!sdl_start_video()) {
         *why = fail_open("cannot start the video system: ");
         return HOST_ADAPTER_NONE;
     }
+
+    std::string warning;
+    adapter = screen_choice(std::getenv("MINEHUNT_SCREEN"), "MINEHUNT_SCREEN", &warning);
+    if (!warning.empty()) {
+        host_console_write(warning.data(), warning.size());
+    }
+    frame_height = adapter == HOST_ADAPTER_EGA ? 350 : 480;
 
     // Start at the largest whole scale that fits the usable desktop.
     SDL_Rect usable{0, 0, 0, 0};
@@ -159,20 +175,20 @@ host_adapter host_video_open(const char** why)
             usable.h = mode.h;
         }
     }
-    int start_scale = fitting_scale(usable.w, usable.h, FRAME_WIDTH, FRAME_HEIGHT);
+    int start_scale = fitting_scale(usable.w, usable.h, FRAME_WIDTH, frame_height);
     int width = FRAME_WIDTH * start_scale;
-    int height = FRAME_HEIGHT * start_scale;
+    int height = frame_height * start_scale;
     int x = have_bounds ? usable.x + (usable.w - width) / 2 : static_cast<int>(SDL_WINDOWPOS_CENTERED);
     int y = have_bounds ? usable.y + (usable.h - height) / 2 : static_cast<int>(SDL_WINDOWPOS_CENTERED);
 
     // Hidden until the first frame: a start refused right after graphics
     // comes up never flashes a window.
-    window = SDL_CreateWindow("minehunt", x, y, width, height, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    window = SDL_CreateWindow(WINDOW_TITLE, x, y, width, height, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (window == nullptr) {
         *why = fail_open("cannot open a window: ");
         return HOST_ADAPTER_NONE;
     }
-    SDL_SetWindowMinimumSize(window, FRAME_WIDTH, FRAME_HEIGHT);
+    SDL_SetWindowMinimumSize(window, FRAME_WIDTH, frame_height);
     if (SDL_GetWindowSurface(window) == nullptr) {
         *why = fail_open("cannot draw into the window: ");
         SDL_DestroyWindow(window);
@@ -184,9 +200,9 @@ host_adapter host_video_open(const char** why)
     window_shown = false;
     frame_skipped = false;
     forget_shown();
-    place_frame(width, height, FRAME_WIDTH, FRAME_HEIGHT);
+    place_frame(width, height, FRAME_WIDTH, frame_height);
     trace_phase("window");
-    return HOST_ADAPTER_VGA;
+    return adapter;
 }
 
 void host_video_close()
@@ -203,12 +219,13 @@ void host_video_close()
     SDL_ShowCursor(SDL_ENABLE);
 }
 
-void host_present(const uint8_t* pixels, int16_t width, int16_t height, const uint32_t* palette)
+void host_present(const host_frame& frame)
 {
     present_times times{};
     if (trace_enabled) {
         times.begin_ns = trace_clock_ns();
     }
+    int16_t width = frame.width, height = frame.height;
     if (window == nullptr || width <= 0 || height <= 0) {
         return;
     }
@@ -248,15 +265,9 @@ void host_present(const uint8_t* pixels, int16_t width, int16_t height, const ui
         target = staging;
     }
 
-    // Only the part that changed, when the window holds the previous frame.
-    auto frame_bytes = static_cast<size_t>(width) * static_cast<size_t>(height);
+    // Only the boxes that changed, when the window holds the previous frame.
     bool whole = !shown_valid || target == staging || surface != shown_surface || area_w != shown_area_w ||
-                 area_h != shown_area_h || width != shown_frame_w || height != shown_frame_h ||
-                 std::memcmp(palette, shown_palette, sizeof shown_palette) != 0;
-    area_rect changed{0, 0, width, height};
-    if (!whole && !changed_frame_rect(shown_frame.data(), pixels, width, height, changed)) {
-        return; // the window shows this very frame already
-    }
+                 area_h != shown_area_h || width != shown_frame_w || height != shown_frame_h;
 
     bool locked = SDL_MUSTLOCK(target);
     if (locked && SDL_LockSurface(target) != 0) {
@@ -264,16 +275,24 @@ void host_present(const uint8_t* pixels, int16_t width, int16_t height, const ui
     }
     uint32_t colours[16];
     uint32_t black = 0;
-    map_colours(target->format, palette, colours, black);
-    indexed_frame frame{pixels, width, height, colours};
+    map_colours(target->format, frame.palette, colours, black);
+    indexed_frame indexed{frame.pixels, width, height, colours};
     frame_placement placement{scale, offset_x, offset_y};
     pixel_area area{static_cast<uint8_t*>(target->pixels), static_cast<size_t>(target->pitch), area_w, area_h};
-    area_rect update{0, 0, area_w, area_h};
+    SDL_Rect updates[4];
+    int update_count = 0;
     if (whole) {
-        convert_frame(frame, placement, black, area);
+        convert_frame(indexed, placement, black, area);
     } else {
-        update = frame_to_area_rect(placement, area, changed.x0, changed.y0, changed.x1, changed.y1);
-        convert_frame_rect(frame, placement, black, area, update);
+        for (int i = 0; i < frame.changed_count && update_count < 4; i++) {
+            const host_box& box = frame.changed[i];
+            area_rect update = frame_to_area_rect(placement, area, box.x0, box.y0, box.x1, box.y1);
+            if (update.x1 <= update.x0 || update.y1 <= update.y0) {
+                continue;
+            }
+            convert_frame_rect(indexed, placement, black, area, update);
+            updates[update_count++] = SDL_Rect{update.x0, update.y0, update.x1 - update.x0, update.y1 - update.y0};
+        }
     }
     if (locked) {
         SDL_UnlockSurface(target);
@@ -281,16 +300,6 @@ void host_present(const uint8_t* pixels, int16_t width, int16_t height, const ui
     if (target == staging) {
         SDL_BlitSurface(staging, nullptr, surface, nullptr);
     }
-    if (whole) {
-        shown_frame.assign(pixels, pixels + frame_bytes);
-    } else {
-        // Only the rows that changed differ from what is kept.
-        auto row_bytes = static_cast<size_t>(width);
-        auto first = static_cast<size_t>(changed.y0) * row_bytes;
-        auto rows_changed = static_cast<size_t>(changed.y1 - changed.y0);
-        std::memcpy(shown_frame.data() + first, pixels + first, rows_changed * row_bytes);
-    }
-    std::memcpy(shown_palette, palette, sizeof shown_palette);
     shown_surface = surface;
     shown_area_w = area_w;
     shown_area_h = area_h;
@@ -303,14 +312,17 @@ void host_present(const uint8_t* pixels, int16_t width, int16_t height, const ui
     }
     if (whole) {
         SDL_UpdateWindowSurface(window);
-    } else if (update.x1 > update.x0 && update.y1 > update.y0) {
-        SDL_Rect rect{update.x0, update.y0, update.x1 - update.x0, update.y1 - update.y0};
-        SDL_UpdateWindowSurfaceRects(window, &rect, 1);
+    } else if (update_count > 0) {
+        SDL_UpdateWindowSurfaceRects(window, updates, update_count);
     }
     if (trace_enabled) {
         times.handed_ns = trace_clock_ns();
-        times.width = update.x1 - update.x0;
-        times.height = update.y1 - update.y0;
+        SDL_Rect sent{0, 0, whole ? area_w : 0, whole ? area_h : 0};
+        for (int i = 0; i < update_count; i++) {
+            SDL_UnionRect(&sent, &updates[i], &sent);
+        }
+        times.width = sent.w;
+        times.height = sent.h;
         times.full = whole;
         trace_note_present(times);
         if (!first_frame_traced) {
@@ -318,6 +330,18 @@ void host_present(const uint8_t* pixels, int16_t width, int16_t height, const ui
             trace_phase("first_present");
         }
     }
+}
+
+void host_awaiting_key(bool awaiting)
+{
+    if (window != nullptr) {
+        set_window_title(window, awaiting ? AWAITING_KEY_TITLE : WINDOW_TITLE);
+    }
+}
+
+void host_pointer_range(int16_t, int16_t, int16_t, int16_t)
+{
+    // The window always shows the whole frame.
 }
 
 frame_point window_to_frame(int wx, int wy)

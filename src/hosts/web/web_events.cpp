@@ -6,6 +6,7 @@
 #include <emscripten/html5.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -167,8 +168,11 @@ void web_input_stop()
 void host_poll()
 {
     // Handing an event over never runs page code, so nothing joins the
-    // queue while it is drained.
-    for (const queued_event& event : queue) {
+    // queue while it is drained. What the driver has no room for yet stays
+    // for the next poll.
+    size_t handed = 0;
+    for (; handed < queue.size() && !input_full(); handed++) {
+        const queued_event& event = queue[handed];
         switch (event.kind) {
         case event_kind::motion:
             post_pointer_motion(event.a, event.b);
@@ -181,7 +185,7 @@ void host_poll()
             break;
         }
     }
-    queue.clear();
+    queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(handed));
     web_video_poll();
 }
 

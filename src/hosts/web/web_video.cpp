@@ -46,10 +46,16 @@ EM_JS(void, web_canvas_shown, (int shown), {
 });
 
 // Puts width x rows RGBA pixels from the program's memory on the canvas,
-// from its row y down.
-EM_JS(void, web_canvas_put, (const uint8_t* rgba, int width, int rows, int y), {
+// their top left corner at (x, y).
+EM_JS(void, web_canvas_put, (const uint8_t* rgba, int width, int rows, int x, int y), {
     const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * rows * 4);
-    Module.minehuntContext.putImageData(new ImageData(pixels, width, rows), 0, y);
+    Module.minehuntContext.putImageData(new ImageData(pixels, width, rows), x, y);
+});
+
+// The page's title says what to do while the game waits for the key after
+// a game, as the window's does.
+EM_JS(void, web_page_title, (int awaiting), {
+    document.title = awaiting ? 'minehunt \u2014 a key for a new game, Esc to quit' : 'minehunt';
 });
 
 namespace {
@@ -61,18 +67,13 @@ bool have_context = false;
 bool open = false;
 bool shown = false;
 
-// The frame as the canvas takes it: R, G, B, A bytes a pixel.
+// One changed box of the frame as the canvas takes it: R, G, B, A bytes a
+// pixel, row after row of the box.
 uint8_t rgba[FRAME_WIDTH * FRAME_HEIGHT * 4];
 
-// The frame the canvas shows now, as palette indexes; valid while on_canvas.
-uint8_t on_canvas_frame[FRAME_WIDTH * FRAME_HEIGHT];
+// Whether the canvas holds the frames presented so far; false once its
+// pixels were lost, so the next present draws all of it.
 bool on_canvas = false;
-
-bool same_row(const uint8_t* pixels, int row)
-{
-    size_t start = static_cast<size_t>(row) * FRAME_WIDTH;
-    return std::memcmp(pixels + start, on_canvas_frame + start, FRAME_WIDTH) == 0;
-}
 
 } // namespace
 
@@ -118,52 +119,50 @@ void host_video_close()
     shown = false;
 }
 
-void host_present(const uint8_t* pixels, int16_t width, int16_t height, const uint32_t* palette)
+void host_present(const host_frame& frame)
 {
-    if (!open || width != FRAME_WIDTH || height != FRAME_HEIGHT) {
+    if (!open || frame.width != FRAME_WIDTH || frame.height != FRAME_HEIGHT) {
         return;
-    }
-    // Only the rows from the first to the last that changed go to the canvas:
-    // a second's tick of the time line is a few rows, not the whole frame.
-    // The palette is the fixed standard one, so equal indexes are equal colours.
-    int first = 0;
-    int last = FRAME_HEIGHT - 1;
-    if (on_canvas) {
-        while (first <= last && same_row(pixels, first)) {
-            first++;
-        }
-        if (first > last) {
-            return; // the canvas shows this frame already
-        }
-        while (same_row(pixels, last)) {
-            last--;
-        }
     }
     uint8_t colours[16][4];
     for (int i = 0; i < 16; ++i) {
-        uint32_t rgb = palette[i];
+        uint32_t rgb = frame.palette[i];
         colours[i][0] = static_cast<uint8_t>(rgb >> 16);
         colours[i][1] = static_cast<uint8_t>(rgb >> 8);
         colours[i][2] = static_cast<uint8_t>(rgb);
         colours[i][3] = 255;
     }
-    size_t begin = static_cast<size_t>(first) * FRAME_WIDTH;
-    size_t end = static_cast<size_t>(last + 1) * FRAME_WIDTH;
-    uint8_t* out = rgba + begin * 4;
-    for (size_t i = begin; i < end; ++i, out += 4) {
-        const uint8_t* colour = colours[pixels[i] & 15];
-        out[0] = colour[0];
-        out[1] = colour[1];
-        out[2] = colour[2];
-        out[3] = colour[3];
+    // Only the boxes that changed go to the canvas: a second's tick of the
+    // time line is a few rows of a few characters, not the whole frame.
+    host_box whole{0, 0, FRAME_WIDTH, FRAME_HEIGHT};
+    const host_box* boxes = on_canvas ? frame.changed : &whole;
+    int count = on_canvas ? frame.changed_count : 1;
+    for (int i = 0; i < count; i++) {
+        const host_box& box = boxes[i];
+        uint8_t* out = rgba;
+        for (int y = box.y0; y < box.y1; y++) {
+            const uint8_t* in = frame.pixels + static_cast<size_t>(y) * FRAME_WIDTH;
+            for (int x = box.x0; x < box.x1; x++, out += 4) {
+                std::memcpy(out, colours[in[x] & 15], 4);
+            }
+        }
+        web_canvas_put(rgba, box.x1 - box.x0, box.y1 - box.y0, box.x0, box.y0);
     }
-    web_canvas_put(rgba + begin * 4, FRAME_WIDTH, last - first + 1, first);
-    std::memcpy(on_canvas_frame + begin, pixels + begin, end - begin);
     on_canvas = true;
     if (!shown) {
         web_canvas_shown(1);
         shown = true;
     }
+}
+
+void host_awaiting_key(bool awaiting)
+{
+    web_page_title(awaiting ? 1 : 0);
+}
+
+void host_pointer_range(int16_t, int16_t, int16_t, int16_t)
+{
+    // The page always shows the whole frame.
 }
 
 void web_video_poll()
