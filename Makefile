@@ -5,10 +5,12 @@
 #   make test     build with sanitizers and run every test
 #   make bench    release build, then the performance table
 #   make fuzz     the fuzz targets, a few minutes each (FUZZ_SECONDS)
-#   make web      the browser build in build/web; make serve serves it
+#   make web      the browser build in build/web; make serve serves it on
+#                 127.0.0.1:PORT (8000)
 #   make package  the .deb; make install PREFIX=... installs
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
+PORT ?= 8000
 
 .PHONY: all run test bench fuzz web serve package install clean
 
@@ -37,10 +39,12 @@ fuzz:
 
 web:
 	@scripts/setup.sh web
-	@scripts/web.sh build
+	@test -f build/web-build/CMakeCache.txt || emcmake cmake --preset web
+	@cmake --build --preset web -j $(JOBS)
 
 serve: web
-	@scripts/web.sh serve
+	@echo "serving minehunt at http://127.0.0.1:$(PORT)/ (Ctrl+C stops)"
+	@python3 -m http.server --bind 127.0.0.1 --directory build/web $(PORT)
 
 package:
 	@scripts/setup.sh package

@@ -29,7 +29,7 @@ set(packaging_build ${PROJECT_BINARY_DIR}/packaging)
 
 # The icons, from the game itself on the scripted host.
 add_executable(minehunt_icon tools/icon.cpp)
-target_link_libraries(minehunt_icon PRIVATE minehunt_scripted)
+target_link_libraries(minehunt_icon PRIVATE minehunt_scripted minehunt_png)
 set(icon_arguments)
 set(icon_files)
 foreach(size IN LISTS MINEHUNT_ICON_SIZES)

@@ -2,8 +2,9 @@
 # Installs what building, running or testing minehunt needs and the machine
 # lacks. On Debian and Ubuntu it uses apt-get (through sudo when not root);
 # elsewhere it names the packages to install and leaves it to you.
-#   scripts/setup.sh run      the game: compiler, CMake, SDL2
-#   scripts/setup.sh test     everything the tests use: GoogleTest, zlib, Xvfb,
+#   scripts/setup.sh run      the game and its tools: compiler, CMake, SDL2,
+#                             libX11, libpng
+#   scripts/setup.sh test     everything the tests use: GoogleTest, Xvfb,
 #                             xdotool, the browser build and its browser, the
 #                             packaging checkers
 #   scripts/setup.sh bench    Google Benchmark, Xvfb and the peer game
@@ -13,7 +14,7 @@
 set -euo pipefail
 
 want=${1:-run}
-packages=(g++ make cmake pkg-config libsdl2-dev libx11-dev)
+packages=(g++ make cmake pkg-config libsdl2-dev libx11-dev libpng-dev)
 web=(emscripten chromium)
 # The browser test runs on Node.js with npm; a machine that has them from
 # elsewhere keeps its own (Debian's npm would conflict with it).
@@ -21,7 +22,7 @@ command -v npm >/dev/null 2>&1 || web+=(nodejs npm)
 package=(dpkg-dev file lintian desktop-file-utils appstream)
 case "$want" in
   run) ;;
-  test) packages+=(libgtest-dev libgmock-dev zlib1g-dev xvfb xdotool x11-utils x11-apps "${web[@]}" "${package[@]}") ;;
+  test) packages+=(libgtest-dev libgmock-dev xvfb xdotool x11-utils x11-apps "${web[@]}" "${package[@]}") ;;
   bench) packages+=(libbenchmark-dev xvfb xdotool x11-utils sgt-puzzles) ;;
   fuzz) packages+=(clang libclang-rt-dev) ;;
   web) packages+=("${web[@]}") ;;

@@ -11,26 +11,31 @@
 
 namespace {
 
-int pixel_count(int code) {
+int pixel_count(int code)
+{
     int count = 0;
-    for (int y = 0; y < 8; ++y) count += std::popcount(font8x8[code][y]);
+    for (int y = 0; y < 8; ++y) {
+        count += std::popcount(font8x8[code][y]);
+    }
     return count;
 }
 
-bool same_glyph(int a, int b) {
+bool same_glyph(int a, int b)
+{
     return std::memcmp(font8x8[a], font8x8[b], sizeof font8x8[a]) == 0;
 }
 
-TEST(Font, FixedCellsAreSolidOrBlank) {
+TEST(Font, FixedCellsAreSolidOrBlank)
+{
     struct Case {
         int code;
         uint8_t every_row;
     };
     const Case cases[] = {
-        { 219, 0xFF }, // full block
-        { 255, 0x00 },
-        { 0, 0x00 },
-        { ' ', 0x00 },
+        {219, 0xFF}, // full block
+        {255, 0x00},
+        {0, 0x00},
+        {' ', 0x00},
     };
     for (const Case& c : cases) {
         for (int y = 0; y < 8; ++y) {
@@ -39,18 +44,19 @@ TEST(Font, FixedCellsAreSolidOrBlank) {
     }
 }
 
-TEST(Font, EveryPrintableCharacterIsDrawnAndDistinct) {
+TEST(Font, EveryPrintableCharacterIsDrawnAndDistinct)
+{
     for (int code = 33; code <= 126; ++code) {
         EXPECT_GT(pixel_count(code), 0) << "'" << static_cast<char>(code) << "' is blank";
         for (int other = code + 1; other <= 126; ++other) {
             EXPECT_FALSE(same_glyph(code, other))
-                << "'" << static_cast<char>(code) << "' and '" << static_cast<char>(other)
-                << "' look the same";
+                << "'" << static_cast<char>(code) << "' and '" << static_cast<char>(other) << "' look the same";
         }
     }
 }
 
-TEST(Font, DigitsKeepTheRightmostColumnClear) {
+TEST(Font, DigitsKeepTheRightmostColumnClear)
+{
     for (int code = '0'; code <= '9'; ++code) {
         for (int y = 0; y < 8; ++y) {
             EXPECT_EQ(font8x8[code][y] & 0x01, 0) << "'" << static_cast<char>(code) << "' row " << y;
@@ -58,23 +64,27 @@ TEST(Font, DigitsKeepTheRightmostColumnClear) {
     }
 }
 
-TEST(Font, OnlyDescendersReachTheBottomRowAmongLettersAndDigits) {
+TEST(Font, OnlyDescendersReachTheBottomRowAmongLettersAndDigits)
+{
     const std::string descenders = "gjpqy";
     for (int code = 33; code <= 126; ++code) {
         const char ch = static_cast<char>(code);
         const bool alnum = (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z');
-        if (!alnum) continue;
+        if (!alnum) {
+            continue;
+        }
         const bool descends = descenders.find(ch) != std::string::npos;
         EXPECT_EQ(font8x8[code][7] != 0, descends) << "'" << ch << "'";
     }
 }
 
-TEST(Font, HalfBlocksSplitTheFullBlockAndShadesDarken) {
+TEST(Font, HalfBlocksSplitTheFullBlockAndShadesDarken)
+{
     struct Halves {
         int first;
         int second;
     };
-    const Halves pairs[] = { { 220, 223 }, { 221, 222 } }; // lower/upper, left/right
+    const Halves pairs[] = {{220, 223}, {221, 222}}; // lower/upper, left/right
     for (const Halves& p : pairs) {
         EXPECT_EQ(pixel_count(p.first), 32) << p.first;
         EXPECT_EQ(pixel_count(p.second), 32) << p.second;

@@ -7,9 +7,9 @@
 
 #include "app/app.h"
 #include "field/field.h"
-#include "hosts/scripted/png.h"
 #include "hosts/scripted/scripted_host.h"
 #include "platform/framebuffer.h"
+#include "png_writer.h"
 
 namespace {
 

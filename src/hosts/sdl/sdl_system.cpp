@@ -4,8 +4,10 @@
 #include "hosts/sdl/sdl_system.h"
 
 #include <SDL.h>
+#ifdef MINEHUNT_X11
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
+#endif
 
 #include <cstdlib>
 
@@ -16,6 +18,8 @@ namespace {
 
 bool hints_set = false;
 bool shut_down = false;
+
+#ifdef MINEHUNT_X11
 XErrorHandler previous_x_error_handler = nullptr;
 
 // SDL wakes its own event wait by sending an event to our window over a
@@ -30,6 +34,7 @@ int pass_over_late_wakeup(Display* display, XErrorEvent* error)
     }
     return previous_x_error_handler != nullptr ? previous_x_error_handler(display, error) : 0;
 }
+#endif
 
 void set_hints()
 {
@@ -63,11 +68,13 @@ bool sdl_start_video()
         return true;
     }
     set_hints();
+#ifdef MINEHUNT_X11
     // Installed before SDL starts: SDL keeps the handler it finds and puts
     // it back when it quits, so this one stays in force to the very end.
     if (previous_x_error_handler == nullptr) {
         previous_x_error_handler = XSetErrorHandler(pass_over_late_wakeup);
     }
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         return false;
     }

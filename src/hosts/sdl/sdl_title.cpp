@@ -10,7 +10,7 @@
 
 #include <cstring>
 
-#if MINEHUNT_X11
+#ifdef MINEHUNT_X11
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #endif
@@ -18,7 +18,7 @@
 void set_window_title(SDL_Window* window, const char* title)
 {
     SDL_SetWindowTitle(window, title);
-#if MINEHUNT_X11
+#ifdef MINEHUNT_X11
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
