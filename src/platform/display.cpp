@@ -1,7 +1,7 @@
 // Showing the picture: keeps the frame as last presented and, when the
 // framebuffer or the pointer changed, brings it up to date only where
-// something changed (what was drawn, where the pointer was, where it is now)
-// and hands it to the host with those boxes. A pointer move then costs two
+// something changed (the pixels drawn that differ, where the pointer was,
+// where it is now) and hands it to the host with those boxes. A pointer move then costs two
 // small boxes, and a flood fill of hundreds of squares still one present.
 #include "platform/display.h"
 
@@ -46,6 +46,35 @@ bool overlap(const host_box& a, const host_box& b)
 host_box joined(const host_box& a, const host_box& b)
 {
     return host_box{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+// The part of a drawn box whose pixels really differ from what is shown:
+// a new game redraws a board that looks as the last one did, and a host
+// then has nothing to convert and send. Empty when nothing differs.
+host_box really_changed(const host_box& box)
+{
+    host_box tight{box.x1, box.y1, box.x0, box.y0};
+    auto width = static_cast<size_t>(box.x1 - box.x0);
+    for (int y = box.y0; y < box.y1; y++) {
+        size_t start = static_cast<size_t>(y) * SCREEN_WIDTH + static_cast<size_t>(box.x0);
+        const uint8_t* now = framebuffer + start;
+        const uint8_t* before = shown + start;
+        if (std::memcmp(now, before, width) == 0) {
+            continue;
+        }
+        int left = 0, right = static_cast<int>(width) - 1;
+        while (now[left] == before[left]) {
+            left++;
+        }
+        while (now[right] == before[right]) {
+            right--;
+        }
+        tight.x0 = std::min(tight.x0, static_cast<int16_t>(box.x0 + left));
+        tight.x1 = std::max(tight.x1, static_cast<int16_t>(box.x0 + right + 1));
+        tight.y0 = std::min(tight.y0, static_cast<int16_t>(y));
+        tight.y1 = static_cast<int16_t>(y + 1);
+    }
+    return tight;
 }
 
 // Copies a box of the framebuffer into the shown frame.
@@ -104,7 +133,10 @@ void display_present()
         compose_frame(shown);
         boxes[count++] = whole;
     } else {
-        add_box(boxes, count, host_box{frame_drawn.x0, frame_drawn.y0, frame_drawn.x1, frame_drawn.y1});
+        host_box drawn{frame_drawn.x0, frame_drawn.y0, frame_drawn.x1, frame_drawn.y1};
+        if (!is_empty(drawn)) {
+            add_box(boxes, count, really_changed(drawn));
+        }
         if (shown_pointer) {
             add_box(boxes, count, pointer_box(shown_pointer_x, shown_pointer_y));
         }
