@@ -3,6 +3,8 @@
 // release reaching a reading even when they arrive together.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "devices/mouse.h"
 #include "hosts/scripted/scripted_host.h"
 #include "platform/input.h"
@@ -143,4 +145,43 @@ TEST(MouseDriver, AStormOfClicksReachesTheReadingsInOrder)
     }
     EXPECT_EQ(presses, 900);
     EXPECT_EQ(releases, 900);
+}
+
+TEST(MouseDriver, ChangesOfDifferentButtonsInOneBurstShareAReading)
+{
+    // Each case: the button changes of one burst (or two, split where
+    // `split` says), and the button words of the readings that follow.
+    struct change {
+        int16_t button;
+        bool down;
+    };
+    struct burst_case {
+        const char* name;
+        std::vector<change> changes;
+        size_t split; // changes from here on come in the next burst; 0 for none
+        std::vector<uint16_t> readings;
+    };
+    const burst_case cases[] = {
+        {"left and right pressed together", {{0, true}, {1, true}}, 0, {3}},
+        {"pressed and let go together", {{0, true}, {1, true}, {1, false}, {0, false}}, 0, {3, 0}},
+        {"the same button twice", {{0, true}, {0, false}}, 0, {1, 0}},
+        {"three changes, the last repeating a button", {{0, true}, {1, true}, {0, false}}, 0, {3, 2}},
+        {"two bursts", {{0, true}, {1, true}}, 1, {1, 3}},
+    };
+    for (const burst_case& tested : cases) {
+        reset_driver();
+        mouse_reset();
+        for (size_t i = 0; i < tested.changes.size(); i++) {
+            if (tested.split != 0 && i == tested.split) {
+                mouse_burst_begins();
+            }
+            post_button(tested.changes[i].button, tested.changes[i].down);
+        }
+        std::vector<uint16_t> seen;
+        for (size_t i = 0; i < tested.readings.size(); i++) {
+            mouse_read();
+            seen.push_back(mouse_buttons);
+        }
+        EXPECT_EQ(seen, tested.readings) << tested.name;
+    }
 }

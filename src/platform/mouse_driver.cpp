@@ -5,6 +5,9 @@
 // The host's pointer events wait in a queue; each reading (function 3) takes
 // the moves up to and including the next button change, so every press and
 // release reaches at least one reading, in order, however fast they came.
+// Changes of different buttons that arrived together (in one poll of the
+// host) share a reading, as a driver sampling the buttons would have seen
+// them: a chord pressed in one burst reads as both buttons at once.
 // The host reports absolute positions; the driver's position is that
 // position held inside the ranges last set. A reading that finds nothing new
 // first lets the pump wait for input: this is where the game's busy loop
@@ -25,6 +28,7 @@ struct pointer_event {
     int16_t x, y;   // a move
     int16_t button; // a button change
     bool down;
+    uint32_t burst; // which poll of the host brought it
 };
 
 // Room for a long burst of clicks (each a move, a press, a move, a release)
@@ -42,6 +46,7 @@ struct driver_state {
     uint16_t buttons = 0;
     pointer_event queue[QUEUE_SIZE];
     int head = 0, count = 0;
+    uint32_t burst = 0;
 };
 
 driver_state driver;
@@ -117,14 +122,44 @@ void set_range(int16_t& low, int16_t& high, uint16_t a, uint16_t b)
     host_pointer_range(driver.x_min, driver.y_min, driver.x_max, driver.y_max);
 }
 
+const pointer_event& queued(int index)
+{
+    return driver.queue[(driver.head + index) % QUEUE_SIZE];
+}
+
+uint16_t button_bit(const pointer_event& event)
+{
+    return static_cast<uint16_t>(1u << event.button);
+}
+
+// After a reading's first button change: whether the next change (past at
+// most the move queued before it) belongs in the same reading, being of
+// another button and from the same burst.
+bool next_change_joins(uint16_t changed, uint32_t burst)
+{
+    for (int i = 0; i < driver.count && i < 2; i++) {
+        const pointer_event& event = queued(i);
+        if (event.is_button) {
+            return event.burst == burst && (changed & button_bit(event)) == 0;
+        }
+    }
+    return false;
+}
+
 void read_position(mouse_registers& regs)
 {
     pump_before_reading();
+    uint16_t changed = 0;
+    uint32_t burst = 0;
     while (driver.count > 0) {
+        if (changed != 0 && !next_change_joins(changed, burst)) {
+            break;
+        }
         pointer_event event = take();
         apply(event);
         if (event.is_button) {
-            break;
+            changed |= button_bit(event);
+            burst = event.burst;
         }
     }
     regs.bx = driver.buttons;
@@ -186,7 +221,7 @@ void mouse_driver(mouse_registers& regs)
 
 void post_pointer_motion(int16_t x, int16_t y)
 {
-    enqueue(pointer_event{false, x, y, 0, false});
+    enqueue(pointer_event{false, x, y, 0, false, driver.burst});
 }
 
 void post_button(int16_t button, bool down)
@@ -194,7 +229,12 @@ void post_button(int16_t button, bool down)
     if (button < 0 || button > 15) {
         return;
     }
-    enqueue(pointer_event{true, 0, 0, button, down});
+    enqueue(pointer_event{true, 0, 0, button, down, driver.burst});
+}
+
+void mouse_burst_begins()
+{
+    driver.burst++;
 }
 
 bool mouse_events_queued()

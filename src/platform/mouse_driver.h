@@ -18,6 +18,10 @@ int16_t pointer_x();
 int16_t pointer_y();
 int16_t pointer_hide_depth();
 
+// What the host hands over from now until the next call arrived together:
+// changes of different buttons in it share one reading.
+void mouse_burst_begins();
+
 // True while pointer events wait to be read.
 bool mouse_events_queued();
 

@@ -10,10 +10,29 @@
 #include "platform/host.h"
 #include "platform/mouse_driver.h"
 
-void pump_input()
+namespace {
+
+void poll_and_present()
 {
     host_poll();
     display_present();
+}
+
+// Waits for the host; what woke it and what the next poll gathers arrived
+// together.
+void wait_then_poll()
+{
+    mouse_burst_begins();
+    host_wait();
+    poll_and_present();
+}
+
+} // namespace
+
+void pump_input()
+{
+    mouse_burst_begins();
+    poll_and_present();
 }
 
 void pump_before_reading()
@@ -24,8 +43,7 @@ void pump_before_reading()
     if (mouse_events_queued() || key_queued() || display_changed()) {
         return;
     }
-    host_wait();
-    pump_input();
+    wait_then_poll();
 }
 
 void pump_until_key()
@@ -43,7 +61,7 @@ void pump_until_key()
             host_awaiting_key(true);
             awaiting = true;
         }
-        host_wait();
+        wait_then_poll();
     }
     if (awaiting) {
         host_awaiting_key(false);
