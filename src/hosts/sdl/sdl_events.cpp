@@ -48,8 +48,23 @@ void translate_button(const SDL_MouseButtonEvent& event)
     post_button(button, event.state == SDL_PRESSED);
 }
 
+// Alt+Enter and F11 toggle fullscreen, as PC emulators do. They belong to
+// the window, never to the game: a key there would end the game in progress.
+bool is_fullscreen_key(const SDL_Keysym& key)
+{
+    bool enter = key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER;
+    bool alt_only = (key.mod & KMOD_ALT) != 0 && (key.mod & (KMOD_CTRL | KMOD_SHIFT | KMOD_GUI)) == 0;
+    return key.scancode == SDL_SCANCODE_F11 || (enter && alt_only);
+}
+
 void translate_key_down(const SDL_KeyboardEvent& event)
 {
+    if (is_fullscreen_key(event.keysym)) {
+        if (event.repeat == 0) {
+            toggle_fullscreen();
+        }
+        return;
+    }
     Uint16 mods = event.keysym.mod;
     bool ctrl = (mods & KMOD_CTRL) != 0;
     bool alt = (mods & KMOD_ALT) != 0;

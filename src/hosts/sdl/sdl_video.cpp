@@ -363,6 +363,17 @@ void repaint_if_frame_skipped()
     }
 }
 
+void toggle_fullscreen()
+{
+    if (window == nullptr) {
+        return;
+    }
+    bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    forget_shown();
+    post_repaint();
+}
+
 void window_contents_lost()
 {
     forget_shown();

@@ -24,3 +24,7 @@ void repaint_if_frame_skipped();
 // The window may have lost what it showed (exposed, resized, shown again):
 // the next present draws and sends all of it, not just what changed.
 void window_contents_lost();
+
+// Between the window and the whole screen (borderless, at the desktop's
+// resolution, the frame at the largest whole-number scale, letterboxed).
+void toggle_fullscreen();
