@@ -2,6 +2,9 @@
 // each behaviour checked on the framebuffer and in the game's counters.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "app/app.h"
 #include "devices/mouse.h"
 #include "field/field.h"
@@ -55,6 +58,41 @@ square first_mine()
         }
     }
     return {-1, -1};
+}
+
+// A square's 15 x 15 pixels as rows of letters: W white, d dark grey,
+// . light grey, R light red, B light blue, Y yellow, k black, ? any other.
+std::vector<std::string> square_pixels(board_origin board, int16_t col, int16_t row)
+{
+    std::vector<std::string> rows_seen;
+    for (int16_t dy = 0; dy < 15; dy++) {
+        std::string line;
+        for (int16_t dx = 0; dx < 15; dx++) {
+            uint8_t pixel = pixel_at(static_cast<int16_t>(board.left + 15 * col + dx),
+                                     static_cast<int16_t>(board.top + 15 * row + dy));
+            switch (pixel) {
+            case 15: line += 'W'; break;
+            case 8: line += 'd'; break;
+            case 7: line += '.'; break;
+            case 12: line += 'R'; break;
+            case 9: line += 'B'; break;
+            case 14: line += 'Y'; break;
+            case 0: line += 'k'; break;
+            default: line += '?'; break;
+            }
+        }
+        rows_seen.push_back(line);
+    }
+    return rows_seen;
+}
+
+std::string joined(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines) {
+        text += "\n" + line;
+    }
+    return text;
 }
 
 } // namespace
@@ -273,6 +311,47 @@ TEST(Game, LossByReleaseShowsEveryMineAndEveryWrongMark)
     EXPECT_EQ(pixel_at(x0 + 7, y0 + 7), 14);
     EXPECT_EQ(pointer_hide_depth(), 2) << "hidden by the loss display and by the ending";
     EXPECT_FALSE(pointer_visible());
+}
+
+TEST(Game, AShownMineIsARedBlockWithTheStarOnIt)
+{
+    // 3 x 1 with two mines: the one released on is shown on its sunken face,
+    // the other on its raised face. The star lies wholly on the block.
+    struct shown {
+        bool released_on;
+        std::vector<std::string> pixels;
+    };
+    const std::vector<shown> cases = {
+        {false, {"WWWWWWWWWWWWWWd", "W.............d", "W.............d", "W.RRRRRRRR....d", "W.RRRRRRRR....d",
+                 "W.RRkkRkkR....d", "W.RRRkkkRR....d", "W.Rkkkkkkk....d", "W.RRRkkkRR....d", "W.RRkkRkkR....d",
+                 "W.RRRRRRRR....d", "W.............d", "W.............d", "W.............d", "ddddddddddddddd"}},
+        {true, {"ddddddddddddddd", "d..............", "d..............", "d.RRRRRRRR.....", "d.RRRRRRRR.....",
+                "d.RRkkRkkR.....", "d.RRRkkkRR.....", "d.Rkkkkkkk.....", "d.RRRkkkRR.....", "d.RRkkRkkR.....",
+                "d.RRRRRRRR.....", "d..............", "d..............", "d..............", "d.............."}},
+    };
+    scripted_setup();
+    game_script s{vga_board(1)};
+    square clicked = {-1, -1}, other = {-1, -1};
+    scripted_check_at(s.t, [&] {
+        clicked = first_mine();
+        for (int16_t c = 0; c < 3; c++) {
+            if (cell_at(c, 0).content == MINE && c != clicked.col) {
+                other = {c, 0};
+            }
+        }
+        game_script more{s.board, s.t + 50};
+        more.click(clicked.col, 0);
+        more.pause(200);
+    });
+    scripted_result result = scripted_run({"minehunt", "3", "1", "2"});
+    ASSERT_FALSE(result.exited);
+    ASSERT_GE(other.col, 0);
+    ASSERT_EQ(pointer_hide_depth(), 2) << "lost";
+    for (const shown& c : cases) {
+        square at = c.released_on ? clicked : other;
+        EXPECT_EQ(joined(square_pixels(s.board, at.col, at.row)), joined(c.pixels))
+            << (c.released_on ? "the mine released on" : "a closed mine");
+    }
 }
 
 TEST(Game, PointerHiddenAfterALossVisibleInTheNextGame)
