@@ -2,7 +2,10 @@
 // 640 x 350) and, with bit 1 and nothing after it, an empty vector; the rest
 // splits at NUL bytes into the program's name and its arguments. The program
 // runs with no input (it stops at its first wait), and the board it set up,
-// or its refusal, must match a small model of the reading rules below.
+// or its refusal, must match a small model of the reading rules below,
+// whose number reading is written apart from the program's own.
+#include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -38,28 +41,42 @@ namespace {
     std::abort();
 }
 
-// One number: white space (space, tab, LF, VT, FF, CR) skipped, a sign, the
-// digits up to the first other character, kept modulo 65536 and read as a
-// signed 16-bit value.
+// One number, read by rules written apart from the program's own reading,
+// so that a mistake cannot hide by being made twice: the leading white space
+// is the byte set 9-13 and 32; one sign may follow; the value is the run of
+// digits after it, weighed from the right by the powers of ten modulo 65536
+// (each sum and product cut to 16 bits), negated modulo 65536 for a minus;
+// the result is those 16 bits read as a two's-complement number.
+bool is_leading_space(unsigned char byte)
+{
+    return byte == 32 || (byte >= 9 && byte <= 13);
+}
+
 int model_number(const std::string& text)
 {
-    size_t i = 0;
-    while (i < text.size() && std::string(" \t\n\v\f\r").find(text[i]) != std::string::npos) {
-        i++;
+    size_t first = 0;
+    while (first < text.size() && is_leading_space(static_cast<unsigned char>(text[first]))) {
+        first++;
     }
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        i++;
+    char sign = first < text.size() ? text[first] : '\0';
+    if (sign == '+' || sign == '-') {
+        first++;
     }
-    long value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; i++) {
-        value = (value * 10 + (text[i] - '0')) % 65536;
+    size_t past = first;
+    while (past < text.size() && std::isdigit(static_cast<unsigned char>(text[past])) != 0) {
+        past++;
     }
-    if (negative) {
-        value = (65536 - value) % 65536;
+    uint16_t total = 0;
+    uint16_t weight = 1; // 10 to the power of the digit's place, modulo 65536
+    for (size_t place = past; place > first; place--) {
+        uint16_t digit = static_cast<uint16_t>(text[place - 1] - '0');
+        total = static_cast<uint16_t>(total + static_cast<uint16_t>(digit * weight));
+        weight = static_cast<uint16_t>(weight * 10u);
     }
-    return value >= 32768 ? static_cast<int>(value - 65536) : static_cast<int>(value);
+    if (sign == '-') {
+        total = static_cast<uint16_t>(0x10000u - total);
+    }
+    return (total & 0x8000u) != 0 ? static_cast<int>(total) - 0x10000 : static_cast<int>(total);
 }
 
 struct model_board {

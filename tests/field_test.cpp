@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <deque>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -235,6 +236,78 @@ TEST(OpenSquare, FloodFillsDepthFirstInTheNeighbourOrder)
                                                          {1, 2}, {0, 1}, {0, 2}, {2, 2}};
     EXPECT_EQ(sunken_order(), expected);
     EXPECT_EQ(closed_safe, 0);
+}
+
+// The opening rule read literally, as a recursion: the square is opened; a
+// count is drawn, or, for 0, each neighbour in the order up-left, up,
+// up-right, right, left, down-left, down, down-right that is on the board,
+// closed and without a mine mark is drawn sunken and opened the same way.
+static void open_by_the_rule(std::vector<cell>& cells, int16_t c, int16_t r, std::vector<drawing>& out)
+{
+    static const int16_t order[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {1, 0}, {-1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+    cell& square = cells[static_cast<size_t>(c * rows + r)];
+    square.opened = 1;
+    if (square.content != 0) {
+        out.push_back({'c', c, r, square.content});
+        return;
+    }
+    for (const auto& step : order) {
+        int16_t nc = static_cast<int16_t>(c + step[0]), nr = static_cast<int16_t>(r + step[1]);
+        if (nc < 0 || nc >= columns || nr < 0 || nr >= rows) {
+            continue;
+        }
+        const cell& next = cells[static_cast<size_t>(nc * rows + nr)];
+        if (next.opened || next.mark == MARK_MINE) {
+            continue;
+        }
+        out.push_back({'s', nc, nr, 0});
+        open_by_the_rule(cells, nc, nr, out);
+    }
+}
+
+TEST(OpenSquare, FillMatchesTheRecursiveRuleWithMarksAndOpenedSquaresAbout)
+{
+    std::mt19937 random(2024);
+    int wide_fills = 0; // fills that reached beyond 20 squares
+    for (int board = 0; board < 400; board++) {
+        int16_t c = static_cast<int16_t>(1 + random() % 30), r = static_cast<int16_t>(1 + random() % 28);
+        make_board(c, r);
+        int mines = static_cast<int>(random() % (c * r / 6 + 1));
+        for (int i = 0; i < mines; i++) {
+            // Collisions are drawn again, so feed spares.
+            random_values.push_back(static_cast<int16_t>(random() % 32768));
+            random_values.push_back(static_cast<int16_t>(random() % 32768));
+        }
+        for (int i = 0; i < 4000; i++) {
+            random_values.push_back(static_cast<int16_t>(random() % 32768));
+        }
+        new_field(static_cast<int16_t>(mines));
+        // Marks of both kinds and squares opened before, mines and not.
+        for (cell& square : storage) {
+            unsigned roll = random() % 20;
+            square.mark = roll == 0 ? MARK_MINE : roll == 1 ? MARK_MAYBE : MARK_NONE;
+            square.opened = roll == 2 && square.content != MINE ? 1 : 0;
+        }
+        int16_t sc = 0, sr = 0;
+        for (int tries = 0; tries < 100; tries++) {
+            sc = static_cast<int16_t>(random() % c);
+            sr = static_cast<int16_t>(random() % r);
+            if (cell_at(sc, sr).content == 0) {
+                break;
+            }
+        }
+        std::vector<cell> copy = storage;
+        std::vector<drawing> expected;
+        open_by_the_rule(copy, sc, sr, expected);
+        drawn.clear();
+        open_square(sc, sr);
+        wide_fills += expected.size() > 20;
+        ASSERT_EQ(drawn, expected) << "board " << board << ": " << c << " x " << r << " from " << sc << "," << sr;
+        for (size_t i = 0; i < storage.size(); i++) {
+            ASSERT_EQ(storage[i].opened, copy[i].opened) << "board " << board << " cell " << i;
+        }
+    }
+    EXPECT_GT(wide_fills, 200) << "the boards must give the fill room to run";
 }
 
 TEST(OpenSquare, ACornerLooksOnlyAtItsThreeNeighbours)

@@ -2,11 +2,15 @@
 // each behaviour checked on the framebuffer and in the game's counters.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "app/app.h"
 #include "devices/mouse.h"
 #include "field/field.h"
 #include "hosts/scripted/scripted_host.h"
 #include "platform/mouse_driver.h"
+#include "platform/random.h"
 #include "play/play.h"
 #include "support/game_script.h"
 
@@ -55,6 +59,41 @@ square first_mine()
         }
     }
     return {-1, -1};
+}
+
+// A square's 15 x 15 pixels as rows of letters: W white, d dark grey,
+// . light grey, R light red, B light blue, Y yellow, k black, ? any other.
+std::vector<std::string> square_pixels(board_origin board, int16_t col, int16_t row)
+{
+    std::vector<std::string> rows_seen;
+    for (int16_t dy = 0; dy < 15; dy++) {
+        std::string line;
+        for (int16_t dx = 0; dx < 15; dx++) {
+            uint8_t pixel = pixel_at(static_cast<int16_t>(board.left + 15 * col + dx),
+                                     static_cast<int16_t>(board.top + 15 * row + dy));
+            switch (pixel) {
+            case 15: line += 'W'; break;
+            case 8: line += 'd'; break;
+            case 7: line += '.'; break;
+            case 12: line += 'R'; break;
+            case 9: line += 'B'; break;
+            case 14: line += 'Y'; break;
+            case 0: line += 'k'; break;
+            default: line += '?'; break;
+            }
+        }
+        rows_seen.push_back(line);
+    }
+    return rows_seen;
+}
+
+std::string joined(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines) {
+        text += "\n" + line;
+    }
+    return text;
 }
 
 } // namespace
@@ -273,6 +312,47 @@ TEST(Game, LossByReleaseShowsEveryMineAndEveryWrongMark)
     EXPECT_EQ(pixel_at(x0 + 7, y0 + 7), 14);
     EXPECT_EQ(pointer_hide_depth(), 2) << "hidden by the loss display and by the ending";
     EXPECT_FALSE(pointer_visible());
+}
+
+TEST(Game, AShownMineIsARedBlockWithTheStarOnIt)
+{
+    // 3 x 1 with two mines: the one released on is shown on its sunken face,
+    // the other on its raised face. The star lies wholly on the block.
+    struct shown {
+        bool released_on;
+        std::vector<std::string> pixels;
+    };
+    const std::vector<shown> cases = {
+        {false, {"WWWWWWWWWWWWWWd", "W.............d", "W.............d", "W.RRRRRRRR....d", "W.RRRRRRRR....d",
+                 "W.RRkkRkkR....d", "W.RRRkkkRR....d", "W.Rkkkkkkk....d", "W.RRRkkkRR....d", "W.RRkkRkkR....d",
+                 "W.RRRRRRRR....d", "W.............d", "W.............d", "W.............d", "ddddddddddddddd"}},
+        {true, {"ddddddddddddddd", "d..............", "d..............", "d.RRRRRRRR.....", "d.RRRRRRRR.....",
+                "d.RRkkRkkR.....", "d.RRRkkkRR.....", "d.Rkkkkkkk.....", "d.RRRkkkRR.....", "d.RRkkRkkR.....",
+                "d.RRRRRRRR.....", "d..............", "d..............", "d..............", "d.............."}},
+    };
+    scripted_setup();
+    game_script s{vga_board(1)};
+    square clicked = {-1, -1}, other = {-1, -1};
+    scripted_check_at(s.t, [&] {
+        clicked = first_mine();
+        for (int16_t c = 0; c < 3; c++) {
+            if (cell_at(c, 0).content == MINE && c != clicked.col) {
+                other = {c, 0};
+            }
+        }
+        game_script more{s.board, s.t + 50};
+        more.click(clicked.col, 0);
+        more.pause(200);
+    });
+    scripted_result result = scripted_run({"minehunt", "3", "1", "2"});
+    ASSERT_FALSE(result.exited);
+    ASSERT_GE(other.col, 0);
+    ASSERT_EQ(pointer_hide_depth(), 2) << "lost";
+    for (const shown& c : cases) {
+        square at = c.released_on ? clicked : other;
+        EXPECT_EQ(joined(square_pixels(s.board, at.col, at.row)), joined(c.pixels))
+            << (c.released_on ? "the mine released on" : "a closed mine");
+    }
 }
 
 TEST(Game, PointerHiddenAfterALossVisibleInTheNextGame)
@@ -568,4 +648,257 @@ TEST(Status, LongGamesKeepSaneTimeText)
     ASSERT_FALSE(result.exited);
     EXPECT_TRUE(mines_line_reads("Mines: -999", 12));
     EXPECT_EQ(cell_at(1, 1).mark, MARK_MINE) << "still playable";
+}
+
+namespace {
+
+// Where the mines of the current field lie, column by column.
+std::string mine_layout()
+{
+    std::string layout;
+    for (int i = 0; i < columns * rows; i++) {
+        layout += field[i].content == MINE ? '*' : '.';
+    }
+    return layout;
+}
+
+// The field the first game builds when the program starts at this second.
+std::string first_field_at(int64_t start_seconds)
+{
+    scripted_options options;
+    options.start_seconds = start_seconds;
+    scripted_setup(options);
+    scripted_stop_at(1);
+    scripted_run({"minehunt"});
+    return mine_layout();
+}
+
+} // namespace
+
+TEST(Game, EveryGameIsSeededFromTheClockWhenItBegins)
+{
+    // A key ends the first game; the second is built from the second it
+    // begins in: the same field as the first within the same second, the
+    // field a fresh start at that second would build after it has turned.
+    const int64_t start = 1700000000;
+    struct next_game {
+        int64_t key_at_ms;
+        int64_t begins_at_second;
+    };
+    for (next_game g : {next_game{300, start}, next_game{2300, start + 2}}) {
+        std::string expected = first_field_at(g.begins_at_second);
+        scripted_options options;
+        options.start_seconds = start;
+        scripted_setup(options);
+        scripted_key(g.key_at_ms, 'n');
+        scripted_stop_at(g.key_at_ms + 100);
+        scripted_result result = scripted_run({"minehunt"});
+        ASSERT_FALSE(result.exited);
+        EXPECT_EQ(mine_layout(), expected) << "second game begun at " << g.key_at_ms << " ms";
+    }
+    EXPECT_NE(first_field_at(start), first_field_at(start + 2)) << "the clock must decide the field";
+}
+
+TEST(Game, LatchesHoldAcrossChangesAmongHeldButtons)
+{
+    // Right alone, both, right alone again over a closed square: one mark.
+    scripted_setup();
+    game_script s{vga_board(1)};
+    s.point_at(1, 0);
+    s.press(1);
+    s.press(0);
+    s.release(0);
+    s.release(1);
+    s.pause(100);
+    scripted_result result = scripted_run({"minehunt", "3", "1", "-1"});
+    ASSERT_FALSE(result.exited);
+    EXPECT_EQ(cell_at(1, 0).mark, MARK_MINE) << "marked once, not cycled on to the possible-mine mark";
+    EXPECT_EQ(mines_left, -2);
+
+    // Both over an opened square, left alone, both again over another one:
+    // the second opening around is blocked until every button is let go.
+    // 5 x 1 without mines: (4, 0) kept closed and unmarked beside (3, 0).
+    scripted_setup();
+    s = game_script{vga_board(1)};
+    s.right_click(4, 0);
+    s.click(0, 0);
+    s.right_click(4, 0);
+    s.right_click(4, 0);
+    s.point_at(1, 0);
+    s.press(0);
+    s.press(1); // both over (1, 0): nothing closed around it
+    s.release(1);
+    s.point_at(3, 0); // left alone: an opened square is not pushed in
+    s.press(1);       // both over (3, 0), beside the closed (4, 0)
+    s.release(1);
+    s.release(0);
+    s.pause(100);
+    result = scripted_run({"minehunt", "5", "1", "-1"});
+    ASSERT_FALSE(result.exited);
+    EXPECT_EQ(cell_at(3, 0).opened, 1);
+    EXPECT_EQ(cell_at(4, 0).opened, 0) << "the both-buttons latch was still set";
+    expect_invariants();
+}
+
+TEST(Game, PossibleMineMarksAtTheEnd)
+{
+    // A loss: 4 x 1 with two mines; one mine and one mine-free square carry
+    // the possible-mine mark, the other mine is released on.
+    scripted_setup();
+    game_script s{vga_board(1)};
+    square marked_mine = {-1, -1}, marked_free = {-1, -1}, clicked = {-1, -1};
+    scripted_check_at(s.t, [&] {
+        for (int16_t c = 0; c < 4; c++) {
+            bool mine = cell_at(c, 0).content == MINE;
+            square& which = mine ? (marked_mine.col < 0 ? marked_mine : clicked) : marked_free;
+            if (which.col < 0) {
+                which = {c, 0};
+            }
+        }
+        game_script more{s.board, s.t + 50};
+        for (square m : {marked_mine, marked_free}) {
+            more.right_click(m.col, 0);
+            more.right_click(m.col, 0);
+        }
+        more.click(clicked.col, 0);
+        more.pause(200);
+    });
+    scripted_result result = scripted_run({"minehunt", "4", "1", "2"});
+    ASSERT_FALSE(result.exited);
+    ASSERT_EQ(pointer_hide_depth(), 2) << "lost";
+    std::vector<std::string> mine_pixels = square_pixels(s.board, marked_mine.col, 0);
+    EXPECT_EQ(mine_pixels[3].substr(2, 8), "RRRRRRRR") << joined(mine_pixels);
+    EXPECT_EQ(mine_pixels[7].substr(3, 7), "kkkkkkk") << joined(mine_pixels);
+    EXPECT_EQ(mine_pixels[7][10], 'B') << "the disc shows right of the block" << joined(mine_pixels);
+    EXPECT_EQ(joined(mine_pixels).find('Y'), std::string::npos) << "no cross, no dot" << joined(mine_pixels);
+    EXPECT_EQ(mine_pixels[0][0], 'W');
+    EXPECT_EQ(look_of(s.board, marked_free.col, 0), square_look::raised) << "no cross over the edges";
+    EXPECT_EQ(mark_colour(s.board, marked_free.col, 0), 9) << "the blue disc stays";
+    EXPECT_EQ(centre_colour(s.board, marked_free.col, 0), 14);
+
+    // A win: 2 x 1 with one mine carrying the possible-mine mark.
+    scripted_setup();
+    s = game_script{vga_board(1)};
+    scripted_check_at(s.t, [&] {
+        square mine = first_mine();
+        game_script more{s.board, s.t + 50};
+        more.right_click(mine.col, 0);
+        more.right_click(mine.col, 0);
+        more.click(static_cast<int16_t>(1 - mine.col), 0);
+        more.pause(200);
+    });
+    result = scripted_run({"minehunt", "2", "1", "1"});
+    ASSERT_FALSE(result.exited);
+    ASSERT_EQ(pointer_hide_depth(), 1) << "won";
+    square mine = first_mine();
+    EXPECT_EQ(cell_at(mine.col, 0).mark, MARK_MINE);
+    EXPECT_EQ(mark_colour(s.board, mine.col, 0), 12);
+    EXPECT_EQ(centre_colour(s.board, mine.col, 0), 14);
+    EXPECT_EQ(mines_left, 1) << "the win changes no count";
+}
+
+TEST(Game, FirstWinTestSeesThePreviousGamesLastButtons)
+{
+    // The first game is ended by a key while the left button is held, and
+    // the next one is a board of mines only (the count is changed between
+    // the games, as a command line giving as many mines as squares would
+    // set it). Its first win test still sees the held button, so it is not
+    // won at once: the held button pushes a mine in, and letting go of it
+    // loses the game.
+    scripted_setup();
+    game_script s{vga_board(1)};
+    s.point_at(0, 0);
+    s.press(0);
+    int64_t held = s.t;
+    s.key('n');
+    s.pause(200);
+    int64_t next_game = s.t;
+    s.release(0);
+    s.pause(200);
+    scripted_check_at(held, [] { mine_count = 2; });
+    scripted_check_at(next_game, [] {
+        EXPECT_EQ(count_where([](const cell& c) { return c.content == MINE; }), 2) << "a board of mines only";
+        EXPECT_EQ(pointer_hide_depth(), 0) << "not won at the first pass";
+        EXPECT_EQ(cell_at(0, 0).pressed, 1);
+        EXPECT_EQ(closed_safe, -1);
+    });
+    scripted_result result = scripted_run({"minehunt", "2", "1", "1"});
+    ASSERT_FALSE(result.exited);
+    EXPECT_EQ(pointer_hide_depth(), 2) << "lost on the release over the mine";
+    EXPECT_EQ(cell_at(0, 0).mark, MARK_NONE);
+}
+
+TEST(Game, TheMiddleButtonIsIgnored)
+{
+    // Held through a left click and a right click: both still act.
+    scripted_setup();
+    game_script s{vga_board(1)};
+    s.point_at(0, 0);
+    s.press(0);
+    s.press(2);
+    s.release(0);
+    int64_t opened = s.t;
+    s.point_at(2, 0);
+    s.press(1);
+    s.release(1);
+    s.release(2);
+    s.pause(100);
+    scripted_check_at(opened, [] { EXPECT_EQ(cell_at(0, 0).opened, 1) << "released with the middle button held"; });
+    scripted_result result = scripted_run({"minehunt", "3", "1", "-1"});
+    ASSERT_FALSE(result.exited);
+    EXPECT_EQ(cell_at(2, 0).mark, MARK_NONE) << "(2, 0) was opened by the fill";
+    EXPECT_EQ(opened_squares(), 3);
+
+    scripted_setup();
+    s = game_script{vga_board(1)};
+    s.point_at(1, 0);
+    s.press(2);
+    s.press(1);
+    s.release(1);
+    s.release(2);
+    s.pause(100);
+    result = scripted_run({"minehunt", "3", "1", "-1"});
+    ASSERT_FALSE(result.exited);
+    EXPECT_EQ(cell_at(1, 0).mark, MARK_MINE) << "right click with the middle button held";
+}
+
+TEST(Status, TimeLineFirstDrawnAtOneSecondAcrossTheSixteenBitCarry)
+{
+    // Start seconds whose low 16 bits are 0xFFFF and 0x0000: the count is
+    // the difference of the low bits, so it reads 1 a second later either way.
+    for (int64_t start : {int64_t{0x6553FFFF}, int64_t{0x65540000}}) {
+        scripted_options options;
+        options.start_seconds = start;
+        scripted_setup(options);
+        scripted_check_at(999, [] { EXPECT_TRUE(line_is_blank(static_cast<int16_t>(screen_maxy / 2 + 10))); });
+        scripted_check_at(1000, [start] { EXPECT_TRUE(time_line_reads(" Time:    1", 12)) << start; });
+        scripted_check_at(2000, [start] { EXPECT_TRUE(time_line_reads(" Time:    2", 12)) << start; });
+        scripted_stop_at(2100);
+        scripted_result result = scripted_run({"minehunt", "3", "3"});
+        ASSERT_FALSE(result.exited);
+    }
+}
+
+TEST(NewFieldWithTheGenerator, EveryFullBoardIsPlacedForEverySeed)
+{
+    // As many mines as squares: every square must be reached whatever the
+    // seed, or the game would never start. A generator that cannot reach
+    // one hangs here (CTest's time limit then fails the test).
+    struct shape {
+        int16_t columns, rows;
+    };
+    for (shape b : {shape{1, 1}, shape{2, 3}, shape{30, 1}, shape{1, 28}, shape{9, 7}}) {
+        std::vector<cell> storage(static_cast<size_t>(b.columns * b.rows));
+        columns = b.columns;
+        rows = b.rows;
+        field = storage.data();
+        int full = 0;
+        for (uint32_t seed = 0; seed <= 0xFFFF; seed++) {
+            random_seed(static_cast<uint16_t>(seed));
+            new_field(static_cast<int16_t>(b.columns * b.rows));
+            full += closed_safe == 0 && mine_layout() == std::string(storage.size(), '*');
+        }
+        EXPECT_EQ(full, 65536) << b.columns << " x " << b.rows;
+        field = nullptr;
+    }
 }

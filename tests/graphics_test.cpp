@@ -1,15 +1,19 @@
 // The graphics library stand-in: the pixels the game's drawing relies on
 // (bar corners, line ends, the ellipse discs, only set glyph pixels painted,
-// where a centred text cell lands) and the mode it enters for each adapter.
+// where a centred text cell lands) and the mode it enters for each adapter;
+// and the counts as the board view draws them with it.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "app/app.h"
 #include "hosts/scripted/scripted_host.h"
+#include "platform/font.h"
 #include "platform/framebuffer.h"
 #include "platform/graphics.h"
+#include "view/view.h"
 
 namespace {
 
@@ -234,4 +238,43 @@ TEST(Text, CodeTwoFiftyFiveIsBlank)
     const char blank[2] = {static_cast<char>(255), 0};
     outtextxy(100, 100, blank);
     EXPECT_EQ(count_colour(LIGHTMAGENTA), 0);
+}
+
+TEST(BoardView, CountsInTheirColoursOnTheirTextPoint)
+{
+    // Each count drawn on a sunken square: its digit's cell starts three
+    // right of and four below the square's corner (the centred cell on the
+    // point (7, 8)), in the count's colour; every other pixel is the sunken
+    // square's. A mine's count is code 255, which shows nothing.
+    struct count {
+        uint8_t content;
+        uint8_t colour;
+    };
+    const count counts[] = {{1, LIGHTBLUE}, {2, LIGHTGREEN}, {3, YELLOW},       {4, LIGHTRED},      {5, LIGHTMAGENTA},
+                            {6, LIGHTMAGENTA}, {7, LIGHTMAGENTA}, {8, LIGHTMAGENTA}, {207, LIGHTMAGENTA}};
+    enter_graphics();
+    board_left = 100;
+    board_top = 30;
+    columns = 9;
+    rows = 1;
+    for (int16_t i = 0; i < 9; i++) {
+        draw_square(i, 0, 0);
+        draw_count(i, 0, counts[i].content);
+    }
+    for (int16_t i = 0; i < 9; i++) {
+        const uint8_t* glyph = font8x8[static_cast<uint8_t>('0' + counts[i].content)];
+        int drawn = 0;
+        for (int dy = 0; dy < 15; dy++) {
+            for (int dx = 0; dx < 15; dx++) {
+                int gx = dx - 3, gy = dy - 4;
+                bool set = gx >= 0 && gx < 8 && gy >= 0 && gy < 8 && (glyph[gy] & (0x80 >> gx));
+                uint8_t face = (dx == 0 || dy == 0) ? DARKGRAY : LIGHTGRAY;
+                uint8_t expected = set ? counts[i].colour : face;
+                drawn += set;
+                ASSERT_EQ(pixel_at(static_cast<int16_t>(100 + 15 * i + dx), static_cast<int16_t>(30 + dy)), expected)
+                    << "count " << int(counts[i].content) << " at " << dx << "," << dy;
+            }
+        }
+        EXPECT_EQ(drawn > 0, counts[i].content != 207) << int(counts[i].content);
+    }
 }

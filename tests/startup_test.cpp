@@ -7,6 +7,7 @@
 
 #include "devices/mouse.h"
 #include "hosts/scripted/scripted_host.h"
+#include "platform/framebuffer.h"
 #include "platform/memory.h"
 #include "platform/mouse_driver.h"
 #include "support/usage_text.h"
@@ -111,4 +112,29 @@ TEST(Startup, EscEndsTheProgramWithStatusZeroAndLeavesGraphics)
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.console, "");
     EXPECT_EQ(result.output, "");
+}
+
+TEST(Startup, GraphicsModeIsLeftBeforeEveryTextAndAtTheEnd)
+{
+    // Graphics mode is on once the mouse check has passed; every way out
+    // after that (the usage text, the no-memory text, Esc) leaves it, so
+    // the text is read on a text screen.
+    struct way_out {
+        std::vector<std::string> args;
+        bool no_memory;
+        int status;
+    };
+    for (const way_out& w : {way_out{{"minehunt", "x"}, false, 1}, way_out{{"minehunt", "4", "4"}, true, 3},
+                             way_out{{"minehunt", "4", "4"}, false, 0}}) {
+        scripted_setup();
+        if (w.no_memory) {
+            memory_fail_next_allocation();
+        }
+        scripted_key(100, 27);
+        scripted_check_at(50, [] { EXPECT_EQ(screen_height, 480) << "in graphics mode while playing"; });
+        scripted_result result = scripted_run(w.args);
+        EXPECT_TRUE(result.exited);
+        EXPECT_EQ(result.status, w.status);
+        EXPECT_EQ(screen_height, 0) << "still in graphics mode after ending with " << w.status;
+    }
 }

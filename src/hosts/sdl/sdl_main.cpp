@@ -10,6 +10,7 @@
 #include "hosts/sdl/sdl_system.h"
 #include "hosts/sdl/sdl_trace.h"
 #include "platform/host.h"
+#include "platform/process.h"
 
 void host_exit(int status)
 {
@@ -19,6 +20,7 @@ void host_exit(int status)
 
 int main(int argc, char** argv)
 {
+    standard_streams_fill();
     trace_open();
     trace_phase("main");
     SDL_SetMainReady();

@@ -7,6 +7,7 @@
 #include "app/app.h"
 #include "hosts/web/web_events.h"
 #include "platform/host.h"
+#include "platform/process.h"
 
 void host_exit(int status)
 {
@@ -18,6 +19,7 @@ void host_exit(int status)
 
 int main(int argc, char** argv)
 {
+    standard_streams_fill();
     web_input_start();
     host_exit(minehunt_main(argc, argv));
 }
