@@ -1,5 +1,6 @@
-# Installing the game and packaging it as a .deb: the binary in the games
-# directory, its manual page, the desktop entry, the AppStream metainfo, the
+# Installing the game and packaging it as a .deb: the binary where the
+# prefix's users find it (games/ under /usr and /usr/local, bin/ elsewhere),
+# its manual page, the desktop entry, the AppStream metainfo, the
 # hicolor icons (drawn at build time by tools/icon.cpp from the game's own
 # square) and Debian's copyright and changelog; then CPack's settings.
 # Only the window game is installed, so none of this applies without it.
@@ -10,17 +11,34 @@ endif()
 include(GNUInstallDirs)
 
 # The application's reverse-DNS name: the desktop entry, the icons and the
-# metainfo are all named after it, and the metainfo's screenshot and home
-# page are placeholders on the same hosting until the project has its own.
+# metainfo are all named after it. The project has no web site of its own,
+# so neither the metainfo nor the package names one.
 set(MINEHUNT_APP_ID "io.github.minehunt.minehunt")
-set(MINEHUNT_HOMEPAGE "https://github.com/minehunt/minehunt")
-set(MINEHUNT_SCREENSHOT_URL "https://raw.githubusercontent.com/minehunt/minehunt/main/docs/game.png")
 set(MINEHUNT_RELEASE_DATE "2026-12-20")
 set(MINEHUNT_MAINTAINER "minehunt developers <minehunt@users.noreply.github.com>")
 set(MINEHUNT_ICON_SIZES 16 22 24 32 48 64 128 256)
 
-# Relative to the prefix, as Debian's games are: /usr/games in the package.
-set(MINEHUNT_INSTALL_GAMESDIR "games" CACHE STRING "Where the game's binary goes, relative to the prefix")
+# Where the binary goes is settled when installing, since the prefix is
+# given then (cmake --install --prefix, make install PREFIX=...): games/ under
+# /usr and /usr/local, which Debian puts on every user's PATH (the .deb gets
+# /usr/games), and bin/ under any other prefix, such as ~/.local, whose bin/
+# is the one a user has on the PATH. GAMES_DIR in the environment of the
+# install (make install GAMES_DIR=...) chooses another folder, relative to
+# the prefix or absolute.
+install(CODE [[
+  set(minehunt_games_dir "$ENV{GAMES_DIR}")
+  if(minehunt_games_dir STREQUAL "")
+    if(CMAKE_INSTALL_PREFIX MATCHES "^/usr(/local)?/*$")
+      set(minehunt_games_dir games)
+    else()
+      set(minehunt_games_dir bin)
+    endif()
+  endif()
+  message(STATUS "The game goes to ${minehunt_games_dir}")
+  if(IS_ABSOLUTE "${minehunt_games_dir}")
+    file(RELATIVE_PATH minehunt_games_dir "${CMAKE_INSTALL_PREFIX}" "${minehunt_games_dir}")
+  endif()
+]])
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
@@ -67,14 +85,11 @@ add_custom_command(
 add_custom_target(minehunt_install_files ALL
   DEPENDS ${icon_files} ${packaging_build}/minehunt.6.gz ${packaging_build}/changelog.gz)
 
-install(TARGETS minehunt RUNTIME DESTINATION ${MINEHUNT_INSTALL_GAMESDIR})
+# The folder is read when the install runs, from the rule above.
+install(TARGETS minehunt RUNTIME DESTINATION "\${minehunt_games_dir}")
 # A stripped install (cmake --install --strip, and the .deb) also drops the
 # compilers' notes, as Debian's own packages do.
-if(IS_ABSOLUTE ${MINEHUNT_INSTALL_GAMESDIR})
-  set(installed_game "\$ENV{DESTDIR}${MINEHUNT_INSTALL_GAMESDIR}/$<TARGET_FILE_NAME:minehunt>")
-else()
-  set(installed_game "\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${MINEHUNT_INSTALL_GAMESDIR}/$<TARGET_FILE_NAME:minehunt>")
-endif()
+set(installed_game "\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${minehunt_games_dir}/$<TARGET_FILE_NAME:minehunt>")
 if(CMAKE_STRIP)
   install(CODE "
     if(CMAKE_INSTALL_DO_STRIP)
@@ -112,10 +127,12 @@ string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${MINEHUNT_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION "games")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${MINEHUNT_HOMEPAGE})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_COMPRESSION_TYPE "xz")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
+# CPack installs with the prefix /usr and its staging folder as DESTDIR, so
+# the install rules see the prefix the package has (games/ for the binary).
+set(CPACK_SET_DESTDIR ON)
 set(CPACK_STRIP_FILES ON)
 include(CPack)

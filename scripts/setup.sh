@@ -19,7 +19,8 @@ web=(emscripten chromium)
 # The browser test runs on Node.js with npm; a machine that has them from
 # elsewhere keeps its own (Debian's npm would conflict with it).
 command -v npm >/dev/null 2>&1 || web+=(nodejs npm)
-package=(dpkg-dev file lintian desktop-file-utils appstream)
+# devscripts brings hardening-check, which the package test reads the binary with.
+package=(dpkg-dev file lintian desktop-file-utils appstream devscripts)
 case "$want" in
   run) ;;
   test) packages+=(libgtest-dev libgmock-dev xvfb xdotool openbox x11-utils x11-apps "${web[@]}" "${package[@]}") ;;

@@ -2,9 +2,10 @@
 # Checks the unpacked .deb: the control fields, every installed file in its
 # place (the game in the games directory, the manual page, the desktop entry,
 # the icons of every hicolor size, the metainfo, the copyright and changelog),
-# nothing outside /usr, the desktop entry and metainfo accepted by their
-# validators and naming each other, the binary and the icons consistently,
-# and every message the manual page quotes present in the binary.
+# nothing outside /usr, the game built hardened, the desktop entry (with its
+# board choices) and the metainfo accepted by their validators and naming
+# each other, the binary and the icons consistently, and every message the
+# manual page quotes present in the binary.
 #   check_contents.sh DEB ROOT_FOLDER
 set -euo pipefail
 
@@ -17,7 +18,7 @@ fail() {
   failures=$((failures + 1))
 }
 
-for tool in dpkg-deb dpkg-parsechangelog desktop-file-validate appstreamcli man file; do
+for tool in dpkg-deb dpkg-parsechangelog desktop-file-validate appstreamcli man file hardening-check; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "check_contents.sh: $tool is missing (scripts/setup.sh test installs it)" >&2
     exit 1
@@ -59,6 +60,15 @@ else
     ELF*", stripped"*) ;;
     *) fail "usr/games/minehunt is '$description'" ;;
   esac
+  # Built with Debian's hardening: position independent, stack protector,
+  # fortified calls, read-only relocations bound at start. Control-flow
+  # protection is left out: this dpkg's hardening=+all does not ask for it
+  # on every architecture.
+  report=$(hardening-check --nocfprotection "$game" 2>&1) || fail "hardening-check: $report"
+  for feature in "Position Independent Executable" "Stack protected" "Fortify Source functions" \
+                 "Read-only relocations" "Immediate binding"; do
+    grep -q "^ $feature: yes" <<<"$report" || fail "not hardened: $(grep "$feature" <<<"$report")"
+  done
 fi
 
 # The manual page: compressed, in section 6, read by man without a warning,
@@ -99,7 +109,7 @@ else
   [[ "$id" =~ ^[a-z][a-z0-9]*(\.[a-z][a-z0-9_]*){2,}$ ]] || fail "the application id '$id' is not reverse-DNS"
   output=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $output"
   [ -z "$output" ] || fail "desktop-file-validate says: $output"
-  key() { sed -n "s/^$1=//p" "$entry"; }
+  key() { sed -n "/^\[Desktop Entry\]/,/^\[/s/^$1=//p" "$entry"; }
   exec_line=$(key Exec)
   [ -x "$root/usr/games/${exec_line%% *}" ] || fail "Exec=$exec_line is not the game in usr/games"
   [ "$(key Icon)" = "$id" ] || fail "Icon=$(key Icon), not $id"
@@ -110,6 +120,21 @@ else
       *) fail "Categories=$(key Categories) lacks $category" ;;
     esac
   done
+  # The board choices: each action named by its size and mines and
+  # starting the game with them (the window test plays each one).
+  [ "$(key Actions)" = "board-9x9;board-16x16;board-30x16;" ] ||
+    fail "the actions are '$(key Actions)'"
+  while read -r action name command; do
+    group=$(awk -v head="[Desktop Action $action]" '/^\[/ {inside = ($0 == head)} inside' "$entry")
+    [ "$(sed -n 's/^Name=//p' <<<"$group")" = "${name//_/ }" ] ||
+      fail "action $action is named '$(sed -n 's/^Name=//p' <<<"$group")'"
+    [ "$(sed -n 's/^Exec=//p' <<<"$group")" = "$command" ] ||
+      fail "action $action runs '$(sed -n 's/^Exec=//p' <<<"$group")', not '$command'"
+  done <<'ACTIONS'
+board-9x9 9_×_9_board,_10_mines minehunt 9 9 10
+board-16x16 16_×_16_board,_40_mines minehunt 16 16 40
+board-30x16 30_×_16_board,_99_mines minehunt 30 16 99
+ACTIONS
 fi
 
 # The icons: a PNG of each hicolor size, as big as its folder says.
@@ -132,7 +157,11 @@ metainfo="$root/usr/share/metainfo/$id.metainfo.xml"
 if [ ! -f "$metainfo" ]; then
   fail "no usr/share/metainfo/$id.metainfo.xml"
 else
-  output=$(appstreamcli validate --no-net --no-color "$metainfo" 2>&1) || fail "appstreamcli validate: $output"
+  # Offline and with the network: with the network an address that points
+  # at nothing (a placeholder home page, a screenshot not hosted anywhere)
+  # fails, and so does any address at all on a machine without one.
+  output=$(appstreamcli validate --no-net --no-color "$metainfo" 2>&1) || fail "appstreamcli validate --no-net: $output"
+  output=$(appstreamcli validate --no-color "$metainfo" 2>&1) || fail "appstreamcli validate: $output"
   tag() { sed -n "s|.*<$1[^>]*>\([^<]*\)</${1%% *}>.*|\1|p" "$metainfo"; }
   [ "$(tag id)" = "$id" ] || fail "the metainfo's id is '$(tag id)'"
   [ "$(tag 'launchable type="desktop-id"')" = "$id.desktop" ] || fail "the metainfo launches '$(tag launchable)'"
@@ -140,10 +169,7 @@ else
   if [ -z "$binary" ] || [ ! -x "$root/usr/games/$binary" ]; then
     fail "the metainfo's binary '$binary' is not in usr/games"
   fi
-  case "$(tag image)" in
-    https://*.png) ;;
-    *) fail "the metainfo's screenshot is '$(tag image)'" ;;
-  esac
+  grep -q '<content_rating type="oars-1.1"' "$metainfo" || fail "the metainfo has no content rating"
 fi
 
 # Debian's copyright and changelog, the changelog at the package's version.
