@@ -4,7 +4,6 @@
 #include "app/app.h"
 #include "field/field.h"
 #include "hosts/scripted/scripted_host.h"
-#include "platform/font.h"
 
 board_origin vga_board(int16_t board_rows)
 {
@@ -73,47 +72,53 @@ void game_script::pause(int64_t ms)
     t += ms;
 }
 
+frame_view screen_view()
+{
+    return frame_view{framebuffer, nullptr, SCREEN_WIDTH, screen_height};
+}
+
+namespace {
+
+board_geometry geometry_of(board_origin board)
+{
+    return board_geometry{0, 0, board.left, board.top};
+}
+
+} // namespace
+
 square_look look_of(board_origin board, int16_t col, int16_t row)
 {
-    int16_t x0 = static_cast<int16_t>(board.left + 15 * col), y0 = static_cast<int16_t>(board.top + 15 * row);
-    int16_t x1 = static_cast<int16_t>(x0 + 14), y1 = static_cast<int16_t>(y0 + 14);
-    uint8_t top_left = pixel_at(x0, y0), bottom_left = pixel_at(x0, y1), top_right = pixel_at(x1, y0);
-    uint8_t bottom_right = pixel_at(x1, y1), left_edge = pixel_at(x0, y0 + 5), bottom_edge = pixel_at(x0 + 5, y1);
-    if (top_left == 15 && left_edge == 15 && bottom_left == 8 && top_right == 8 && bottom_right == 8 && bottom_edge == 8) {
-        return square_look::raised;
-    }
-    if (top_left == 8 && left_edge == 8 && bottom_left == 8 && top_right == 8 && bottom_right == 7 && bottom_edge == 7) {
-        return square_look::sunken;
-    }
-    return square_look::other;
+    return look_of(screen_view(), geometry_of(board), col, row);
+}
+
+square_mark mark_of(board_origin board, int16_t col, int16_t row)
+{
+    return mark_of(screen_view(), geometry_of(board), col, row);
 }
 
 uint8_t mark_colour(board_origin board, int16_t col, int16_t row)
 {
-    return pixel_at(static_cast<int16_t>(board.left + 15 * col + 5), static_cast<int16_t>(board.top + 15 * row + 7));
+    switch (mark_of(board, col, row)) {
+    case square_mark::none: return LIGHTGRAY;
+    case square_mark::mine: return LIGHTRED;
+    case square_mark::maybe: return LIGHTBLUE;
+    default: return NOT_A_COLOUR;
+    }
 }
 
 uint8_t centre_colour(board_origin board, int16_t col, int16_t row)
 {
-    return pixel_at(static_cast<int16_t>(board.left + 15 * col + 7), static_cast<int16_t>(board.top + 15 * row + 7));
+    switch (mark_of(board, col, row)) {
+    case square_mark::none: return LIGHTGRAY;
+    case square_mark::mine:
+    case square_mark::maybe: return YELLOW;
+    default: return NOT_A_COLOUR;
+    }
 }
 
 bool shows_text(int16_t x0, int16_t y0, const std::string& text, uint8_t colour)
 {
-    for (size_t i = 0; i < text.size(); i++) {
-        const uint8_t* glyph = font8x8[static_cast<uint8_t>(text[i])];
-        for (int row = 0; row < 8; row++) {
-            for (int column = 0; column < 8; column++) {
-                bool set = glyph[row] & (0x80 >> column);
-                uint8_t pixel = pixel_at(static_cast<int16_t>(x0 + 8 * static_cast<int>(i) + column),
-                                         static_cast<int16_t>(y0 + row));
-                if (pixel != (set ? colour : 0)) {
-                    return false;
-                }
-            }
-        }
-    }
-    return true;
+    return read_text(screen_view(), x0, y0 + 4, static_cast<int>(text.size()), colour) == text;
 }
 
 bool mines_line_reads(const std::string& text, uint8_t colour)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/framebuffer.h"
+#include "support/frame_reading.h"
 
 // The board's origin for a board of this many rows (centred on the screen's
 // default rows), as the player sees it.
@@ -33,10 +34,18 @@ struct game_script {
     void pause(int64_t ms);
 };
 
-// How a square looks on the framebuffer.
-enum class square_look { raised, sunken, other };
+// The framebuffer as the screen readers of frame_reading.h read it: the
+// rows of the current graphics mode, nothing hidden.
+frame_view screen_view();
+
+// How a square looks on the framebuffer, by the same strict rules as in a
+// window: every edge pixel, and for a raised square every face pixel.
 square_look look_of(board_origin board, int16_t col, int16_t row);
-uint8_t mark_colour(board_origin board, int16_t col, int16_t row); // at the disc's centre ring
+square_mark mark_of(board_origin board, int16_t col, int16_t row);
+// The colour of the disc (LIGHTGRAY for none) and of its centre on a raised
+// face drawn exactly as one of the three marks; NOT_A_COLOUR for any other
+// face.
+uint8_t mark_colour(board_origin board, int16_t col, int16_t row);
 uint8_t centre_colour(board_origin board, int16_t col, int16_t row);
 
 // Whether the 8 x 8 cells at (x0, y0) show exactly this text in this colour

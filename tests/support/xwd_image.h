@@ -8,16 +8,7 @@
 #include <string>
 #include <vector>
 
-struct rgb_image {
-    int width = 0;
-    int height = 0;
-    std::vector<uint32_t> pixels; // 0xRRGGBB, rows top to bottom
-
-    uint32_t at(int x, int y) const
-    {
-        return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
-    }
-};
+#include "support/frame_reading.h"
 
 // Decodes a whole XWD file. False, with the reason in why, when the file is
 // malformed or of a kind this reader does not handle.

@@ -2,6 +2,8 @@
 // xwd, reading its geometry with xwininfo, driving it with xdotool.
 #include "window_fixture.h"
 
+#include "support/xwd_image.h"
+
 #include <csignal>
 #include <sstream>
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "frame_reading.h"
+#include "support/frame_reading.h"
 #include "window_processes.h"
 
 // How long a test waits for an effect before it gives up. Generous, since

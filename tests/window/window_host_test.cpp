@@ -133,7 +133,7 @@ TEST_P(WindowResize, ResizedHiddenAndShownAgainTheWindowShowsTheWholeBoard)
     if (playing) {
         moving.push_back(time_line_rect());
     }
-    const int8_t time_colour = playing ? LIGHTRED : LIGHTGREEN;
+    const uint8_t time_colour = playing ? LIGHTRED : LIGHTGREEN;
 
     struct size_case {
         int width, height, scale, offset_x, offset_y;

@@ -1,6 +1,6 @@
-// Recovering the frame from a window screenshot and reading squares, marks,
-// text and the pointer's arrow from it.
-#include "frame_reading.h"
+// Recovering the frame from a window screenshot, and reading squares, marks,
+// text and the pointer's arrow from any frame of palette indices.
+#include "support/frame_reading.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -24,17 +24,17 @@ const char* const ARROW[ARROW_HEIGHT] = {
     "X#X.X##X..", "XX..X##X..", "X....X##X.", ".....XXXX.",
 };
 
-int8_t colour_index(uint32_t rgb)
+uint8_t colour_index(uint32_t rgb)
 {
     for (int i = 0; i < 16; ++i) {
         if (STANDARD_RGB[i] == rgb) {
-            return static_cast<int8_t>(i);
+            return static_cast<uint8_t>(i);
         }
     }
     return NOT_A_COLOUR;
 }
 
-bool arrow_at(const frame_picture& frame, int x, int y)
+bool arrow_at(const frame_view& frame, int x, int y)
 {
     if (x + ARROW_WIDTH > FRAME_WIDTH || y + ARROW_HEIGHT > FRAME_HEIGHT) {
         return false;
@@ -76,43 +76,67 @@ void find_pointer(frame_picture& frame)
     }
 }
 
-// True if every visible pixel of the list has its colour.
-struct expected_pixel {
-    int x, y;
-    int8_t colour;
-};
-
-bool matches(const frame_picture& frame, const std::vector<expected_pixel>& pixels)
+// True if the pixel has the colour or the arrow hides it.
+bool shows(const frame_view& frame, int x, int y, uint8_t colour)
 {
-    return std::all_of(pixels.begin(), pixels.end(), [&frame](const expected_pixel& p) {
-        return frame.hidden(p.x, p.y) || frame.at(p.x, p.y) == p.colour;
-    });
+    return frame.hidden(x, y) || frame.at(x, y) == colour;
 }
 
-// A raised square's face with the disc of this colour (LIGHTGRAY: no disc)
-// and this centre.
-std::vector<expected_pixel> raised_face(int x0, int y0, int8_t disc, int8_t centre)
+// Whether a raised square's face at (x0, y0) shows the disc of this colour
+// (LIGHTGRAY: no disc) and this centre, every other face pixel light grey.
+bool raised_face(const frame_view& frame, int x0, int y0, uint8_t disc, uint8_t centre)
 {
-    std::vector<expected_pixel> face;
     for (int dy = -6; dy <= 6; ++dy) {
         for (int dx = -6; dx <= 6; ++dx) {
-            int8_t colour = LIGHTGRAY;
+            uint8_t colour = LIGHTGRAY;
             if (std::abs(dx) <= 1 && std::abs(dy) <= 1) {
                 colour = centre;
             } else if (dx * dx + dy * dy <= 12) { // the radius-3 disc
                 colour = disc;
             }
-            face.push_back({x0 + 7 + dx, y0 + 7 + dy, colour});
+            if (!shows(frame, x0 + 7 + dx, y0 + 7 + dy, colour)) {
+                return false;
+            }
         }
     }
-    return face;
+    return true;
+}
+
+// Raised: white left and top edges, stopping short of the far corners,
+// which belong to the dark bottom and right edges.
+bool raised_edges(const frame_view& frame, int x0, int y0)
+{
+    const int x1 = x0 + 14, y1 = y0 + 14;
+    for (int i = 0; i <= 14; ++i) {
+        const uint8_t near_edge = i < 14 ? WHITE : DARKGRAY;
+        if (!shows(frame, x0, y0 + i, near_edge) || !shows(frame, x0 + i, y0, near_edge) ||
+            !shows(frame, x0 + i, y1, DARKGRAY) || !shows(frame, x1, y0 + i, DARKGRAY)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Sunken: dark left and top edges, light grey bottom and right.
+bool sunken_edges(const frame_view& frame, int x0, int y0)
+{
+    const int x1 = x0 + 14, y1 = y0 + 14;
+    for (int i = 0; i <= 14; ++i) {
+        if (!shows(frame, x0, y0 + i, DARKGRAY) || !shows(frame, x0 + i, y0, DARKGRAY)) {
+            return false;
+        }
+        if (i > 0 && (!shows(frame, x0 + i, y1, LIGHTGRAY) || !shows(frame, x1, y0 + i, LIGHTGRAY))) {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
 
 bool frame_picture::blank() const
 {
-    return std::all_of(pixels.begin(), pixels.end(), [](int8_t pixel) { return pixel == BLACK; });
+    return std::all_of(pixels.begin(), pixels.end(), [](uint8_t pixel) { return pixel == BLACK; });
 }
 
 void frame_placement(int window_width, int window_height, int& scale, int& offset_x, int& offset_y)
@@ -129,8 +153,6 @@ frame_picture read_frame(const rgb_image& window)
     frame_picture frame;
     frame.window_width = window.width;
     frame.window_height = window.height;
-    frame.pixels.assign(static_cast<size_t>(FRAME_WIDTH * FRAME_HEIGHT), NOT_A_COLOUR);
-    frame.under_pointer.assign(static_cast<size_t>(FRAME_WIDTH * FRAME_HEIGHT), 0);
     if (window.width < FRAME_WIDTH || window.height < FRAME_HEIGHT) {
         frame.bad_blocks = FRAME_WIDTH * FRAME_HEIGHT;
         return frame; // the whole frame cannot be in view
@@ -151,7 +173,7 @@ frame_picture read_frame(const rgb_image& window)
                     }
                 }
             }
-            int8_t index = uniform ? colour_index(rgb) : NOT_A_COLOUR;
+            uint8_t index = uniform ? colour_index(rgb) : NOT_A_COLOUR;
             frame.pixels[static_cast<size_t>(fy * FRAME_WIDTH + fx)] = index;
             if (index == NOT_A_COLOUR) {
                 frame.bad_blocks++;
@@ -176,7 +198,7 @@ frame_picture read_frame(const rgb_image& window)
     return frame;
 }
 
-bool same_pixels(const frame_picture& a, const frame_picture& b, const std::vector<frame_rect>& except,
+bool same_pixels(const frame_view& a, const frame_view& b, const std::vector<frame_rect>& except,
                  std::string& difference)
 {
     int count = 0;
@@ -217,50 +239,34 @@ std::ostream& operator<<(std::ostream& out, square_mark mark)
     return out << names[static_cast<int>(mark)];
 }
 
-square_look look_of(const frame_picture& frame, const board_geometry& board, int column, int row)
+square_look look_of(const frame_view& frame, const board_geometry& board, int column, int row)
 {
-    const int x0 = board.x0(column), y0 = board.y0(row), x1 = x0 + 14, y1 = y0 + 14;
-    std::vector<expected_pixel> raised, sunken;
-    for (int i = 0; i <= 14; ++i) {
-        // Raised: white left and top edges, stopping short of the far
-        // corners, which belong to the dark bottom and right edges.
-        raised.push_back({x0, y0 + i, static_cast<int8_t>(i < 14 ? WHITE : DARKGRAY)});
-        raised.push_back({x0 + i, y0, static_cast<int8_t>(i < 14 ? WHITE : DARKGRAY)});
-        raised.push_back({x0 + i, y1, DARKGRAY});
-        raised.push_back({x1, y0 + i, DARKGRAY});
-        // Sunken: dark left and top edges, light grey bottom and right.
-        sunken.push_back({x0, y0 + i, DARKGRAY});
-        sunken.push_back({x0 + i, y0, DARKGRAY});
-        if (i > 0) {
-            sunken.push_back({x0 + i, y1, LIGHTGRAY});
-            sunken.push_back({x1, y0 + i, LIGHTGRAY});
-        }
-    }
-    if (matches(frame, raised)) {
+    const int x0 = board.x0(column), y0 = board.y0(row);
+    if (raised_edges(frame, x0, y0)) {
         return square_look::raised;
     }
-    if (matches(frame, sunken)) {
+    if (sunken_edges(frame, x0, y0)) {
         return square_look::sunken;
     }
     return square_look::other;
 }
 
-square_mark mark_of(const frame_picture& frame, const board_geometry& board, int column, int row)
+square_mark mark_of(const frame_view& frame, const board_geometry& board, int column, int row)
 {
     const int x0 = board.x0(column), y0 = board.y0(row);
-    if (matches(frame, raised_face(x0, y0, LIGHTGRAY, LIGHTGRAY))) {
+    if (raised_face(frame, x0, y0, LIGHTGRAY, LIGHTGRAY)) {
         return square_mark::none;
     }
-    if (matches(frame, raised_face(x0, y0, LIGHTRED, YELLOW))) {
+    if (raised_face(frame, x0, y0, LIGHTRED, YELLOW)) {
         return square_mark::mine;
     }
-    if (matches(frame, raised_face(x0, y0, LIGHTBLUE, YELLOW))) {
+    if (raised_face(frame, x0, y0, LIGHTBLUE, YELLOW)) {
         return square_mark::maybe;
     }
     return square_mark::other;
 }
 
-std::string board_map(const frame_picture& frame, const board_geometry& board)
+std::string board_map(const frame_view& frame, const board_geometry& board)
 {
     std::string map;
     for (int row = 0; row < board.rows; ++row) {
@@ -273,7 +279,7 @@ std::string board_map(const frame_picture& frame, const board_geometry& board)
     return map;
 }
 
-bool every_square(const frame_picture& frame, const board_geometry& board, square_look look)
+bool every_square(const frame_view& frame, const board_geometry& board, square_look look)
 {
     for (int row = 0; row < board.rows; ++row) {
         for (int column = 0; column < board.columns; ++column) {
@@ -285,7 +291,7 @@ bool every_square(const frame_picture& frame, const board_geometry& board, squar
     return true;
 }
 
-bool every_square_mine_marked(const frame_picture& frame, const board_geometry& board)
+bool every_square_mine_marked(const frame_view& frame, const board_geometry& board)
 {
     for (int row = 0; row < board.rows; ++row) {
         for (int column = 0; column < board.columns; ++column) {
@@ -297,7 +303,7 @@ bool every_square_mine_marked(const frame_picture& frame, const board_geometry& 
     return every_square(frame, board, square_look::raised);
 }
 
-std::string read_text(const frame_picture& frame, int x, int y_centre, int count, int8_t colour)
+std::string read_text(const frame_view& frame, int x, int y_centre, int count, uint8_t colour)
 {
     // A vertically centred cell has the line on its lower middle row.
     const int top = y_centre - 4;
@@ -313,7 +319,7 @@ std::string read_text(const frame_picture& frame, int x, int y_centre, int count
                 for (int bit = 0; bit < 8; ++bit) {
                     bool set = (font8x8[code][row] >> (7 - bit) & 1) != 0;
                     int px = left + bit, py = top + row;
-                    int8_t wanted = set ? colour : static_cast<int8_t>(BLACK);
+                    uint8_t wanted = set ? colour : static_cast<uint8_t>(BLACK);
                     if (!frame.hidden(px, py) && frame.at(px, py) != wanted) {
                         same = false;
                         break;
@@ -329,17 +335,17 @@ std::string read_text(const frame_picture& frame, int x, int y_centre, int count
     return text;
 }
 
-std::string mines_line(const frame_picture& frame, int8_t colour)
+std::string mines_line(const frame_view& frame, uint8_t colour)
 {
     return read_text(frame, 0, MINES_LINE_Y, 11, colour);
 }
 
-std::string time_line(const frame_picture& frame, int8_t colour)
+std::string time_line(const frame_view& frame, uint8_t colour)
 {
     return read_text(frame, 0, TIME_LINE_Y, 11, colour);
 }
 
-int time_shown(const frame_picture& frame, int8_t colour)
+int time_shown(const frame_view& frame, uint8_t colour)
 {
     std::string text = time_line(frame, colour);
     if (text.substr(0, 7) != " Time: ") {
