@@ -1,11 +1,10 @@
 // Micro-benchmarks of the game's own work on the largest board (30 x 28):
 // a new field, the board drawn, the whole-board flood fill with its drawing,
 // one idle pass of the game loop, and the window host's conversion of the
-// indexed frame (checked first against its per-pixel rule). Runs on the
-// benchmark host: no display needed.
+// indexed frame (tests/sdl_convert_test.cpp holds it to its per-pixel rule).
+// Runs on the benchmark host: no display needed.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -13,7 +12,6 @@
 
 #include "app/app.h"
 #include "bench_host.h"
-#include "convert_check.h"
 #include "devices/mouse.h"
 #include "field/field.h"
 #include "hosts/sdl/sdl_convert.h"
@@ -263,11 +261,6 @@ BENCHMARK(compose_bench)->Name("compose_frame");
 
 int main(int argc, char** argv)
 {
-    std::string why;
-    if (!conversion_matches_reference(&why)) {
-        std::fprintf(stderr, "micro_bench: the conversion is wrong: %s\n", why.c_str());
-        return 1;
-    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
