@@ -23,7 +23,7 @@ command -v npm >/dev/null 2>&1 || web+=(nodejs npm)
 package=(dpkg-dev file lintian desktop-file-utils appstream devscripts)
 case "$want" in
   run) ;;
-  test) packages+=(libgtest-dev libgmock-dev xvfb xdotool openbox x11-utils x11-apps "${web[@]}" "${package[@]}") ;;
+  test) packages+=(libgtest-dev libgmock-dev xvfb xdotool openbox x11-utils "${web[@]}" "${package[@]}") ;;
   bench) packages+=(libbenchmark-dev xvfb xdotool x11-utils sgt-puzzles) ;;
   fuzz) packages+=(clang libclang-rt-dev) ;;
   web) packages+=("${web[@]}") ;;

@@ -1,8 +1,9 @@
-// The window test fixture: finding the game's window, photographing it with
-// xwd, reading its geometry with xwininfo, driving it with xdotool.
+// The window test fixture: finding the game's window and driving it with
+// xdotool, photographing it and reading its geometry on the fixture's own
+// Xlib connection.
 #include "window_fixture.h"
 
-#include "support/xwd_image.h"
+#include <X11/Xlib.h>
 
 #include <csignal>
 #include <sstream>
@@ -72,52 +73,23 @@ void window_test::xdotool(const std::vector<std::string>& args)
 
 window_geometry window_test::geometry(const std::string& window_id)
 {
-    window_geometry result;
-    std::vector<std::string> command{"xwininfo"};
-    if (window_id == "root") {
-        command.push_back("-root");
-    } else {
-        command.insert(command.end(), {"-id", window_id});
-    }
-    program_output info = run_x_program(display(), command);
-    std::istringstream lines(info.out);
-    std::string line;
-    auto value_after = [&line](const std::string& label, int& value) {
-        size_t at = line.find(label);
-        if (at != std::string::npos) {
-            value = std::stoi(line.substr(at + label.size()));
-        }
-    };
-    while (std::getline(lines, line)) {
-        value_after("Absolute upper-left X:", result.x);
-        value_after("Absolute upper-left Y:", result.y);
-        value_after("Width:", result.width);
-        value_after("Height:", result.height);
-        if (line.find("Map State: IsViewable") != std::string::npos) {
-            result.viewable = true;
-        }
-    }
-    return result;
+    return geometry_of(server_->connection(), std::stoul(window_id));
 }
 
 window_geometry window_test::screen_size()
 {
-    return geometry("root");
+    Display* connection = server_->connection();
+    return connection == nullptr ? window_geometry{} : geometry_of(connection, XDefaultRootWindow(connection));
 }
 
 frame_picture window_test::picture()
 {
-    frame_picture frame;
-    program_output shot = run_x_program(display(), {"xwd", "-id", window_, "-silent"});
     rgb_image image;
     std::string why;
-    if (shot.status == 0 && read_xwd(shot.out, image, why)) {
-        frame = read_frame(image);
-    } else {
-        frame.pixels.assign(static_cast<size_t>(FRAME_WIDTH * FRAME_HEIGHT), NOT_A_COLOUR);
-        frame.under_pointer.assign(static_cast<size_t>(FRAME_WIDTH * FRAME_HEIGHT), 0);
+    if (!capture_window(server_->connection(), std::stoul(window_), image, why)) {
+        return frame_picture{}; // not one standard colour anywhere
     }
-    return frame;
+    return read_frame(image);
 }
 
 bool window_test::wait_for_picture(const std::function<bool(const frame_picture&)>& check, int timeout_ms)

@@ -1,6 +1,6 @@
 // The fixture every window test uses: its own X server, the real game
-// started in it, its window found and photographed, and the player's mouse
-// and keys sent with xdotool. Whatever a test leaves running is killed when
+// started in it, its window found with xdotool and photographed through
+// Xlib, and the player's mouse and keys sent with xdotool. Whatever a test leaves running is killed when
 // the fixture goes, pass or fail.
 #pragma once
 
@@ -13,16 +13,12 @@
 
 #include "support/frame_reading.h"
 #include "window_processes.h"
+#include "window_screen.h"
 
 // How long a test waits for an effect before it gives up. Generous, since
 // only a hang should ever reach it.
 constexpr int EFFECT_TIMEOUT_MS = 5000;
 constexpr int START_TIMEOUT_MS = 15000;
-
-struct window_geometry {
-    int x = 0, y = 0, width = 0, height = 0;
-    bool viewable = false;
-};
 
 class window_test : public ::testing::Test {
 protected:
@@ -46,6 +42,7 @@ protected:
 
     // Runs xdotool with these arguments; a failure fails the test.
     void xdotool(const std::vector<std::string>& args);
+    // Where a window (its id as xdotool prints it) lies and how big it is.
     window_geometry geometry(const std::string& window_id);
     window_geometry screen_size();
 

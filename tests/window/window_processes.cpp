@@ -60,6 +60,13 @@ std::string make_temporary_file()
     return path;
 }
 
+// A request the server refuses (a screenshot of a window being unmapped,
+// say) shows in its result; Xlib's default handler would end the test.
+int ignore_x_errors(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
 // Waits for pid to end, up to timeout_ms; fills end if it did.
 bool reap(pid_t pid, int timeout_ms, process_end& end)
 {
@@ -160,6 +167,12 @@ xvfb_server::xvfb_server()
         return;
     }
     display_ = ":" + number.substr(0, number.find('\n'));
+    XSetErrorHandler(ignore_x_errors);
+    connection_ = XOpenDisplay(display_.c_str());
+    if (connection_ == nullptr) {
+        failure_ = "cannot connect to the Xvfb on " + display_;
+        stop(true);
+    }
 }
 
 xvfb_server::~xvfb_server()
@@ -174,6 +187,10 @@ void xvfb_server::kill_now()
 
 void xvfb_server::stop(bool at_once)
 {
+    if (connection_ != nullptr) {
+        XCloseDisplay(connection_);
+        connection_ = nullptr;
+    }
     if (pid_ <= 0) {
         return;
     }

@@ -1,7 +1,7 @@
 // The real game in a window of its own X server: a private Xvfb for each
-// test, the game as a child process, the X programs that drive and photograph
-// it, a watcher for windows being mapped, and polling with a bound instead
-// of sleeping. Everything started here is killed when its owner goes, and
+// test with the test's own Xlib connection to it, the game as a child
+// process, the X program that drives it, a watcher for windows being mapped,
+// and polling with a bound instead of sleeping. Everything started here is killed when its owner goes, and
 // dies with the test process if that is killed.
 #pragma once
 
@@ -13,7 +13,11 @@
 #include <thread>
 #include <vector>
 
-// An Xvfb of 1280 x 1024 x 24 on a display it picks itself (-displayfd).
+struct _XDisplay;
+
+// An Xvfb of 1280 x 1024 x 24 on a display it picks itself (-displayfd),
+// and the test's own Xlib connection to it, closed before the server goes
+// so that its going never reaches Xlib's fatal error handler.
 class xvfb_server {
 public:
     xvfb_server();
@@ -23,6 +27,7 @@ public:
 
     bool running() const { return pid_ > 0; }
     const std::string& display() const { return display_; } // ":N"
+    _XDisplay* connection() const { return connection_; }
     const std::string& failure() const { return failure_; }
     // Ends the server at once with SIGKILL, as a crashed server would go.
     void kill_now();
@@ -31,6 +36,7 @@ private:
     void stop(bool at_once);
     pid_t pid_ = -1;
     std::string display_;
+    _XDisplay* connection_ = nullptr;
     std::string failure_;
 };
 
@@ -67,7 +73,7 @@ private:
     std::string out_path_, err_path_;
 };
 
-// An X program (xdotool, xwininfo, xwd) run against a display.
+// An X program (xdotool) run against a display.
 struct program_output {
     int status = -1;
     std::string out, err;
