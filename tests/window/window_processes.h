@@ -5,13 +5,12 @@
 // dies with the test process if that is killed.
 #pragma once
 
-#include <sys/types.h>
-
-#include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "support/process.h"
 
 struct _XDisplay;
 
@@ -25,7 +24,7 @@ public:
     xvfb_server(const xvfb_server&) = delete;
     xvfb_server& operator=(const xvfb_server&) = delete;
 
-    bool running() const { return pid_ > 0; }
+    bool running() const { return process_ != nullptr; }
     const std::string& display() const { return display_; } // ":N"
     _XDisplay* connection() const { return connection_; }
     const std::string& failure() const { return failure_; }
@@ -34,17 +33,10 @@ public:
 
 private:
     void stop(bool at_once);
-    pid_t pid_ = -1;
+    std::unique_ptr<child_process> process_;
     std::string display_;
     _XDisplay* connection_ = nullptr;
     std::string failure_;
-};
-
-struct process_end {
-    bool exited = false; // exit() or return from main
-    int status = -1;     // its exit status
-    int signal = 0;      // the signal that ended it otherwise
-    std::string describe() const;
 };
 
 // The game started with these arguments (args[0] is the name it sees) on
@@ -56,9 +48,8 @@ public:
     game_process(const game_process&) = delete;
     game_process& operator=(const game_process&) = delete;
 
-    pid_t pid() const { return pid_; }
-    // Whether it has ended; reaps it if so.
-    bool ended();
+    // Whether it has ended (or never started); reaps it if so.
+    bool ended() { return process_ == nullptr || process_->ended(); }
     // Waits up to timeout_ms for it to end.
     std::optional<process_end> wait_for_end(int timeout_ms);
     void send_signal(int signal);
@@ -68,8 +59,7 @@ public:
     std::string sanitizer_report() const;
 
 private:
-    pid_t pid_ = -1;
-    std::optional<process_end> end_;
+    std::unique_ptr<child_process> process_;
     std::string out_path_, err_path_;
 };
 
@@ -97,18 +87,3 @@ private:
     void* connection_ = nullptr;
     std::vector<unsigned long> mapped_;
 };
-
-// Calls done() until it holds or timeout_ms has passed; true if it held.
-template <class Condition> bool poll_until(Condition&& done, int timeout_ms, int interval_ms = 20)
-{
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    for (;;) {
-        if (done()) {
-            return true;
-        }
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(interval_ms));
-    }
-}
