@@ -156,7 +156,7 @@ TEST(Game, PressingOverOpenedOrMineMarkedSquaresShowsNothing)
     scripted_check_at(held_on_mark, [&] {
         EXPECT_EQ(cell_at(2, 0).pressed, 0);
         EXPECT_EQ(look_of(s.board, 2, 0), square_look::raised);
-        EXPECT_EQ(mark_colour(s.board, 2, 0), 12);
+        EXPECT_EQ(mark_colour(s.board, 2, 0), LIGHTRED);
     });
     scripted_result result = scripted_run({"minehunt", "3", "1", "-1"});
     ASSERT_FALSE(result.exited);
@@ -175,7 +175,7 @@ TEST(Game, RightButtonCyclesTheMarksAndMinesLeftFollows)
         after.push_back(s.t);
     }
     struct look { uint8_t disc, centre; int16_t mines_left; };
-    std::vector<look> expected = {{12, 14, -2}, {9, 14, -1}, {7, 7, -1}};
+    std::vector<look> expected = {{LIGHTRED, YELLOW, -2}, {LIGHTBLUE, YELLOW, -1}, {LIGHTGRAY, LIGHTGRAY, -1}};
     for (int i = 0; i < 3; i++) {
         scripted_check_at(after[static_cast<size_t>(i)], [&, i] {
             EXPECT_EQ(look_of(s.board, 3, 2), square_look::raised);
@@ -185,10 +185,10 @@ TEST(Game, RightButtonCyclesTheMarksAndMinesLeftFollows)
             expect_invariants();
         });
     }
-    scripted_check_at(after[0], [] { EXPECT_TRUE(mines_line_reads("Mines:   -2", 12)); });
+    scripted_check_at(after[0], [] { EXPECT_TRUE(mines_line_reads("Mines:   -2", LIGHTRED)); });
     scripted_result result = scripted_run({"minehunt", "5", "5", "-1"});
     ASSERT_FALSE(result.exited);
-    EXPECT_TRUE(mines_line_reads("Mines:   -1", 12));
+    EXPECT_TRUE(mines_line_reads("Mines:   -1", LIGHTRED));
 }
 
 TEST(Game, HoldingTheRightButtonMarksOneSquareOnly)
@@ -298,18 +298,18 @@ TEST(Game, LossByReleaseShowsEveryMineAndEveryWrongMark)
         for (int16_t r = 0; r < 6; r++) {
             int16_t x0 = static_cast<int16_t>(s.board.left + 15 * c), y0 = static_cast<int16_t>(s.board.top + 15 * r);
             if (cell_at(c, r).content == MINE) {
-                EXPECT_EQ(pixel_at(x0 + 2, y0 + 3), 12) << "red block, top left";
-                EXPECT_EQ(pixel_at(x0 + 9, y0 + 10), 12) << "red block, bottom right";
-                EXPECT_EQ(pixel_at(x0 + 7, y0 + 8), 0) << "the star's middle";
-                EXPECT_EQ(pixel_at(x0 + 3, y0 + 4), 12) << "the star's cell starts one right and one down";
+                EXPECT_EQ(pixel_at(x0 + 2, y0 + 3), LIGHTRED) << "red block, top left";
+                EXPECT_EQ(pixel_at(x0 + 9, y0 + 10), LIGHTRED) << "red block, bottom right";
+                EXPECT_EQ(pixel_at(x0 + 7, y0 + 8), BLACK) << "the star's middle";
+                EXPECT_EQ(pixel_at(x0 + 3, y0 + 4), LIGHTRED) << "the star's cell starts one right and one down";
             }
         }
     }
     int16_t x0 = s.board.left, y0 = s.board.top;
-    EXPECT_EQ(pixel_at(x0, y0), 14) << "the wrong mark's yellow cross";
-    EXPECT_EQ(pixel_at(x0 + 14, y0 + 14), 14);
-    EXPECT_EQ(pixel_at(x0 + 14, y0), 14);
-    EXPECT_EQ(pixel_at(x0 + 7, y0 + 7), 14);
+    EXPECT_EQ(pixel_at(x0, y0), YELLOW) << "the wrong mark's yellow cross";
+    EXPECT_EQ(pixel_at(x0 + 14, y0 + 14), YELLOW);
+    EXPECT_EQ(pixel_at(x0 + 14, y0), YELLOW);
+    EXPECT_EQ(pixel_at(x0 + 7, y0 + 7), YELLOW);
     EXPECT_EQ(pointer_hide_depth(), 2) << "hidden by the loss display and by the ending";
     EXPECT_FALSE(pointer_visible());
 }
@@ -406,13 +406,13 @@ TEST(Game, WinByOpeningMarksEveryMineAndShowsTheTimeInGreen)
             if (cell_at(c, r).content == MINE) {
                 EXPECT_EQ(cell_at(c, r).mark, MARK_MINE);
                 EXPECT_EQ(look_of(s.board, c, r), square_look::raised);
-                EXPECT_EQ(mark_colour(s.board, c, r), 12);
-                EXPECT_EQ(centre_colour(s.board, c, r), 14);
+                EXPECT_EQ(mark_colour(s.board, c, r), LIGHTRED);
+                EXPECT_EQ(centre_colour(s.board, c, r), YELLOW);
             }
         }
     }
-    EXPECT_TRUE(mines_line_reads("Mines:    0", 12));
-    EXPECT_TRUE(time_line_reads(" Time:    2", 10) || time_line_reads(" Time:    3", 10));
+    EXPECT_TRUE(mines_line_reads("Mines:    0", LIGHTRED));
+    EXPECT_TRUE(time_line_reads(" Time:    2", LIGHTGREEN) || time_line_reads(" Time:    3", LIGHTGREEN));
     EXPECT_EQ(mines_left, 3) << "the win leaves mines_left as it was";
     EXPECT_EQ(pointer_hide_depth(), 1);
 }
@@ -426,12 +426,12 @@ TEST(Game, AllMineBoardIsWonAtTheFirstPass)
     board_origin board = vga_board(2);
     for (int16_t c = 0; c < 2; c++) {
         for (int16_t r = 0; r < 2; r++) {
-            EXPECT_EQ(mark_colour(board, c, r), 12);
-            EXPECT_EQ(centre_colour(board, c, r), 14);
+            EXPECT_EQ(mark_colour(board, c, r), LIGHTRED);
+            EXPECT_EQ(centre_colour(board, c, r), YELLOW);
         }
     }
-    EXPECT_TRUE(mines_line_reads("Mines:    0", 12));
-    EXPECT_TRUE(time_line_reads(" Time:    0", 10)) << "won before the first second";
+    EXPECT_TRUE(mines_line_reads("Mines:    0", LIGHTRED));
+    EXPECT_TRUE(time_line_reads(" Time:    0", LIGHTGREEN)) << "won before the first second";
 }
 
 TEST(Game, OpeningAroundWithTheRightMarksAndWithAWrongOne)
@@ -454,15 +454,15 @@ TEST(Game, OpeningAroundWithTheRightMarksAndWithAWrongOne)
         if (right_mark) {
             EXPECT_EQ(opened_squares(), 8) << "won";
             EXPECT_EQ(cell_at(2, 2).opened, 0);
-            EXPECT_TRUE(mines_line_reads("Mines:    0", 12));
+            EXPECT_TRUE(mines_line_reads("Mines:    0", LIGHTRED));
             EXPECT_EQ(pointer_hide_depth(), 1);
         } else {
             EXPECT_EQ(cell_at(2, 2).opened, 1) << "the mine was opened";
             EXPECT_EQ(cell_at(0, 0).opened, 0);
             board_origin board = s.board;
-            EXPECT_EQ(pixel_at(board.left + 30 + 2, board.top + 30 + 3), 12) << "its red block on a sunken face";
+            EXPECT_EQ(pixel_at(board.left + 30 + 2, board.top + 30 + 3), LIGHTRED) << "its red block on a sunken face";
             EXPECT_EQ(look_of(board, 2, 2), square_look::sunken);
-            EXPECT_EQ(pixel_at(board.left, board.top), 14) << "the wrong mark crossed";
+            EXPECT_EQ(pixel_at(board.left, board.top), YELLOW) << "the wrong mark crossed";
             EXPECT_EQ(pointer_hide_depth(), 2);
         }
     }
@@ -534,7 +534,7 @@ TEST(Game, WinWaitsForTheButtonToBeReleased)
     scripted_result result = scripted_run({"minehunt", "2", "1", "1"});
     ASSERT_FALSE(result.exited);
     EXPECT_EQ(pointer_hide_depth(), 1) << "won once the last click was released";
-    EXPECT_TRUE(time_line_reads(" Time:    0", 10));
+    EXPECT_TRUE(time_line_reads(" Time:    0", LIGHTGREEN));
 }
 
 TEST(Game, AKeyEndsTheGameAndAnExtendedKeysSecondCodeEndsTheNext)
@@ -574,8 +574,8 @@ TEST(Game, NegativeMineCountCanOnlyBeEndedByAKey)
     ASSERT_FALSE(result.exited);
     EXPECT_EQ(opened_squares(), 25);
     EXPECT_EQ(pointer_hide_depth(), 0) << "all open, not won";
-    EXPECT_TRUE(mines_line_reads("Mines:   -1", 12));
-    EXPECT_TRUE(time_line_reads(" Time:    1", 12));
+    EXPECT_TRUE(mines_line_reads("Mines:   -1", LIGHTRED));
+    EXPECT_TRUE(time_line_reads(" Time:    1", LIGHTRED));
 }
 
 TEST(Status, LinesOnBothScreens)
@@ -586,13 +586,13 @@ TEST(Status, LinesOnBothScreens)
         scripted_setup(options);
         int64_t first_second = 500;
         scripted_check_at(first_second, [&] {
-            EXPECT_TRUE(mines_line_reads(adapter == HOST_ADAPTER_VGA ? "Mines:  134" : "Mines:   96", 12));
+            EXPECT_TRUE(mines_line_reads(adapter == HOST_ADAPTER_VGA ? "Mines:  134" : "Mines:   96", LIGHTRED));
             EXPECT_TRUE(line_is_blank(static_cast<int16_t>(screen_maxy / 2 + 10))) << "no time line before 1";
         });
         scripted_stop_at(1500);
         scripted_result result = scripted_run({"minehunt"});
         ASSERT_FALSE(result.exited);
-        EXPECT_TRUE(time_line_reads(" Time:    1", 12));
+        EXPECT_TRUE(time_line_reads(" Time:    1", LIGHTRED));
         EXPECT_EQ(screen_maxy / 2 - 10, adapter == HOST_ADAPTER_VGA ? 229 : 164);
     }
 }
@@ -611,7 +611,7 @@ TEST(Status, NoMinesLineUntilTheCountChanges)
     int64_t back_to_zero = s.t;
     s.pause(100);
     scripted_check_at(before, [] { EXPECT_TRUE(line_is_blank(229)); });
-    scripted_check_at(back_to_zero, [] { EXPECT_TRUE(mines_line_reads("Mines:    0", 12)); });
+    scripted_check_at(back_to_zero, [] { EXPECT_TRUE(mines_line_reads("Mines:    0", LIGHTRED)); });
     scripted_result result = scripted_run({"minehunt", "2", "3"}); // 6 squares: 0 mines
     ASSERT_FALSE(result.exited);
 }
@@ -639,14 +639,14 @@ TEST(Status, LongGamesKeepSaneTimeText)
     std::vector<moment> moments = {{9999, " Time: 9999"}, {10000, " Time: 9999"}, {32768, " Time: 9999"},
                                    {65535, " Time:   -1"}, {65537, " Time:    1"}};
     for (const moment& m : moments) {
-        scripted_check_at(m.at_s * 1000 + 10, [m] { EXPECT_TRUE(time_line_reads(m.text, 12)) << m.at_s; });
+        scripted_check_at(m.at_s * 1000 + 10, [m] { EXPECT_TRUE(time_line_reads(m.text, LIGHTRED)) << m.at_s; });
     }
     game_script s{vga_board(3)};
     s.t = 65537 * 1000 + 100;
     s.right_click(1, 1);
     scripted_result result = scripted_run({"minehunt", "3", "3", "-5000"});
     ASSERT_FALSE(result.exited);
-    EXPECT_TRUE(mines_line_reads("Mines: -999", 12));
+    EXPECT_TRUE(mines_line_reads("Mines: -999", LIGHTRED));
     EXPECT_EQ(cell_at(1, 1).mark, MARK_MINE) << "still playable";
 }
 

@@ -268,7 +268,7 @@ bool player::status_margin_blank(int64_t now)
     for (int16_t centre : {static_cast<int16_t>(screen_maxy / 2 - 10), static_cast<int16_t>(screen_maxy / 2 + 10)}) {
         for (int16_t y = static_cast<int16_t>(centre - 4); y < centre + 4; y++) {
             for (int16_t x = 88; x < board_left; x++) {
-                if (pixel_at(x, y) != 0) {
+                if (pixel_at(x, y) != BLACK) {
                     fault(now, "status line drawn at x " + std::to_string(x) + ", y " + std::to_string(y));
                     return false;
                 }
@@ -361,7 +361,7 @@ bool player::verify_playing(int64_t now)
                     return false;
                 }
             } else {
-                static const uint8_t mark_colours[3] = {7, 12, 9};
+                static const uint8_t mark_colours[3] = {LIGHTGRAY, LIGHTRED, LIGHTBLUE};
                 if (look != square_look::raised || square.mark > MARK_MAYBE ||
                     mark_colour(board, c, r) != mark_colours[square.mark]) {
                     fault(now, square_name(c, r) + ": closed but not drawn raised with its mark");
@@ -394,13 +394,13 @@ bool player::verify_playing(int64_t now)
         return false;
     }
     std::string mines = status_text("Mines: ", mines_left, false);
-    if (!mines_line_reads(mines, 12) && !(mines_left == 0 && line_is_blank(static_cast<int16_t>(screen_maxy / 2 - 10)))) {
+    if (!mines_line_reads(mines, LIGHTRED) && !(mines_left == 0 && line_is_blank(static_cast<int16_t>(screen_maxy / 2 - 10)))) {
         fault(now, "the mines line does not read '" + mines + "'");
         return false;
     }
     int16_t elapsed = wrap16(start_seconds_ + now / 1000 - game_start_);
     std::string time = status_text(" Time: ", elapsed, true);
-    if (!time_line_reads(time, 12) && !(elapsed == 0 && line_is_blank(static_cast<int16_t>(screen_maxy / 2 + 10)))) {
+    if (!time_line_reads(time, LIGHTRED) && !(elapsed == 0 && line_is_blank(static_cast<int16_t>(screen_maxy / 2 + 10)))) {
         fault(now, "the time line does not read '" + time + "'");
         return false;
     }
@@ -418,7 +418,7 @@ bool player::verify_won(int64_t now)
                 return false;
             }
             if (square.content == MINE &&
-                (square.mark != MARK_MINE || mark_colour(board, c, r) != 12 || centre_colour(board, c, r) != 14)) {
+                (square.mark != MARK_MINE || mark_colour(board, c, r) != LIGHTRED || centre_colour(board, c, r) != YELLOW)) {
                 fault(now, "won without the mine mark on " + square_name(c, r));
                 return false;
             }
@@ -428,11 +428,11 @@ bool player::verify_won(int64_t now)
         fault(now, "won with closed_safe " + std::to_string(closed_safe));
         return false;
     }
-    if (!mines_line_reads("Mines:    0", 12)) {
+    if (!mines_line_reads("Mines:    0", LIGHTRED)) {
         fault(now, "won without 'Mines:    0'");
         return false;
     }
-    if (!time_line_reads(win_time_text_, 10)) {
+    if (!time_line_reads(win_time_text_, LIGHTGREEN)) {
         fault(now, "won without '" + win_time_text_ + "' in green");
         return false;
     }
@@ -449,11 +449,11 @@ bool player::verify_lost(int64_t now)
             int16_t x0 = static_cast<int16_t>(board_left + 15 * c), y0 = static_cast<int16_t>(board_top + 15 * r);
             if (square.content == MINE) {
                 found_mine = found_mine || square.opened || (square.pressed && c == col && r == row);
-                if (pixel_at(x0 + 2, y0 + 3) != 12 || pixel_at(x0 + 7, y0 + 8) != 0) {
+                if (pixel_at(x0 + 2, y0 + 3) != LIGHTRED || pixel_at(x0 + 7, y0 + 8) != BLACK) {
                     fault(now, "lost without showing the mine on " + square_name(c, r));
                     return false;
                 }
-            } else if (square.mark == MARK_MINE && (pixel_at(x0, y0) != 14 || pixel_at(x0 + 14, y0 + 14) != 14)) {
+            } else if (square.mark == MARK_MINE && (pixel_at(x0, y0) != YELLOW || pixel_at(x0 + 14, y0 + 14) != YELLOW)) {
                 fault(now, "lost without crossing the wrong mark on " + square_name(c, r));
                 return false;
             }

@@ -30,7 +30,7 @@ bool status_margins_blank()
     for (int16_t centre : {mines_line_y(), time_line_y()}) {
         for (int16_t y = static_cast<int16_t>(centre - 4); y < centre + 4; y++) {
             for (int16_t x = 88; x < board_left; x++) {
-                if (pixel_at(x, y) != 0) {
+                if (pixel_at(x, y) != BLACK) {
                     return false;
                 }
             }
@@ -88,8 +88,8 @@ TEST(LongGames, TimeTextStaysWithinElevenCharacters)
             for (const moment& m : moments) {
                 scripted_check_at(m.second * 1000 + 10, [m, start, &looked] {
                     looked++;
-                    EXPECT_TRUE(time_line_reads(m.text, 12)) << m.second << " s after " << start;
-                    EXPECT_TRUE(mines_line_reads("Mines: -999", 12));
+                    EXPECT_TRUE(time_line_reads(m.text, LIGHTRED)) << m.second << " s after " << start;
+                    EXPECT_TRUE(mines_line_reads("Mines: -999", LIGHTRED));
                     EXPECT_TRUE(status_margins_blank()) << m.second << " s after " << start;
                 });
             }
@@ -116,8 +116,8 @@ TEST(LongGames, PlaysOnAfterTheWraps)
         s.right_click(mine.col, mine.row);
         scripted_check_at(40001 * 1000, [&stages] {
             stages++;
-            EXPECT_TRUE(mines_line_reads("Mines:    2", 12));
-            EXPECT_TRUE(time_line_reads(" Time: 9999", 12));
+            EXPECT_TRUE(mines_line_reads("Mines:    2", LIGHTRED));
+            EXPECT_TRUE(time_line_reads(" Time: 9999", LIGHTRED));
         });
     });
     // Past the second: every mine-free square opened within second 65,540,
@@ -134,10 +134,10 @@ TEST(LongGames, PlaysOnAfterTheWraps)
         EXPECT_EQ(pointer_hide_depth(), 1) << "won";
         for (square mine : squares_where(true)) {
             EXPECT_EQ(cell_at(mine.col, mine.row).mark, MARK_MINE);
-            EXPECT_EQ(mark_colour(board, mine.col, mine.row), 12);
+            EXPECT_EQ(mark_colour(board, mine.col, mine.row), LIGHTRED);
         }
-        EXPECT_TRUE(mines_line_reads("Mines:    0", 12));
-        EXPECT_TRUE(time_line_reads(" Time:    4", 10));
+        EXPECT_TRUE(mines_line_reads("Mines:    0", LIGHTRED));
+        EXPECT_TRUE(time_line_reads(" Time:    4", LIGHTGREEN));
         EXPECT_TRUE(status_margins_blank());
         scripted_key(65545 * 1000, 'n');
     });
@@ -150,8 +150,8 @@ TEST(LongGames, PlaysOnAfterTheWraps)
             EXPECT_EQ(field[i].opened, 0);
             EXPECT_EQ(field[i].mark, MARK_NONE);
         }
-        EXPECT_TRUE(mines_line_reads("Mines:    3", 12));
-        EXPECT_TRUE(time_line_reads(" Time:    3", 12));
+        EXPECT_TRUE(mines_line_reads("Mines:    3", LIGHTRED));
+        EXPECT_TRUE(time_line_reads(" Time:    3", LIGHTRED));
         game_script s{board, 65548 * 1000 + 500};
         square mine = squares_where(true).front();
         s.click(mine.col, mine.row);
@@ -164,7 +164,7 @@ TEST(LongGames, PlaysOnAfterTheWraps)
     square mine = squares_where(true).front();
     EXPECT_EQ(cell_at(mine.col, mine.row).pressed, 1);
     EXPECT_EQ(pixel_at(static_cast<int16_t>(board.left + 15 * mine.col + 2), static_cast<int16_t>(board.top + 15 * mine.row + 3)),
-              12)
+              LIGHTRED)
         << "the loss shows the mine";
     EXPECT_TRUE(status_margins_blank());
 }

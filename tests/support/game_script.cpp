@@ -135,7 +135,7 @@ bool line_is_blank(int16_t y_centre)
 {
     for (int16_t y = static_cast<int16_t>(y_centre - 4); y < y_centre + 4; y++) {
         for (int16_t x = 0; x < 100; x++) {
-            if (pixel_at(x, y) != 0) {
+            if (pixel_at(x, y) != BLACK) {
                 return false;
             }
         }
