@@ -31,6 +31,12 @@ namespace {
     dup2(null_fd, 0);
     dup2(how.out_fd >= 0 ? how.out_fd : null_fd, 1);
     dup2(how.err_fd >= 0 ? how.err_fd : null_fd, 2);
+    if (null_fd > 2) {
+        close(null_fd);
+    }
+    if (how.closed_fd >= 0) {
+        close(how.closed_fd);
+    }
     if (how.keep_fd >= 0) {
         fcntl(how.keep_fd, F_SETFD, 0); // through the exec
     }
@@ -156,7 +162,7 @@ process_result run_process(const std::string& path, const std::vector<std::strin
         close(out_pipe[1]);
         return result;
     }
-    process_start how{path, args, environment, out_pipe[1], err_pipe[1], -1};
+    process_start how{path, args, environment, out_pipe[1], err_pipe[1], -1, -1};
     child_process child(how);
     close(out_pipe[1]);
     close(err_pipe[1]);

@@ -27,6 +27,7 @@ struct process_start {
     std::vector<std::string> environment; // "NAME=value" entries; "NAME=" unsets NAME
     int out_fd = -1, err_fd = -1;         // its standard output and error; -1 for /dev/null
     int keep_fd = -1;                     // one more descriptor it inherits, or -1
+    int closed_fd = -1;                   // a standard stream (0, 1 or 2) it starts without, or -1
 };
 
 // One started child. Its standard input is /dev/null; if it cannot be run,

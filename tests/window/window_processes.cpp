@@ -60,7 +60,8 @@ xvfb_server::xvfb_server()
                       {},
                       -1,
                       -1,
-                      ready[1]};
+                      ready[1],
+                      -1};
     process_ = std::make_unique<child_process>(how);
     close(ready[1]);
     if (!process_->started()) {
@@ -122,7 +123,8 @@ void xvfb_server::stop(bool at_once)
     }
 }
 
-game_process::game_process(const std::string& binary, const std::vector<std::string>& args, const std::string& display)
+game_process::game_process(const std::string& binary, const std::vector<std::string>& args, const std::string& display,
+                           int closed_fd)
     : out_path_(make_temporary_file()), err_path_(make_temporary_file())
 {
     int out = open(out_path_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
@@ -140,7 +142,7 @@ game_process::game_process(const std::string& binary, const std::vector<std::str
                            // (not our code); that leak alone is not reported,
                            // and nothing is printed about it.
                            "LSAN_OPTIONS=suppressions=" WINDOW_LSAN_SUPPRESSIONS ":print_suppressions=0"},
-                          out, err, -1};
+                          out, err, -1, closed_fd};
         process_ = std::make_unique<child_process>(how);
         if (!process_->started()) {
             process_.reset();

@@ -40,10 +40,12 @@ private:
 };
 
 // The game started with these arguments (args[0] is the name it sees) on
-// that display; its two output channels go to files read back on demand.
+// that display; its two output channels go to files read back on demand,
+// unless it is to start with one of its standard streams closed.
 class game_process {
 public:
-    game_process(const std::string& binary, const std::vector<std::string>& args, const std::string& display);
+    game_process(const std::string& binary, const std::vector<std::string>& args, const std::string& display,
+                 int closed_fd = -1);
     ~game_process();
     game_process(const game_process&) = delete;
     game_process& operator=(const game_process&) = delete;
