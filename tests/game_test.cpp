@@ -72,13 +72,13 @@ std::vector<std::string> square_pixels(board_origin board, int16_t col, int16_t 
             uint8_t pixel = pixel_at(static_cast<int16_t>(board.left + 15 * col + dx),
                                      static_cast<int16_t>(board.top + 15 * row + dy));
             switch (pixel) {
-            case 15: line += 'W'; break;
-            case 8: line += 'd'; break;
-            case 7: line += '.'; break;
-            case 12: line += 'R'; break;
-            case 9: line += 'B'; break;
-            case 14: line += 'Y'; break;
-            case 0: line += 'k'; break;
+            case WHITE: line += 'W'; break;
+            case DARKGRAY: line += 'd'; break;
+            case LIGHTGRAY: line += '.'; break;
+            case LIGHTRED: line += 'R'; break;
+            case LIGHTBLUE: line += 'B'; break;
+            case YELLOW: line += 'Y'; break;
+            case BLACK: line += 'k'; break;
             default: line += '?'; break;
             }
         }
@@ -773,8 +773,8 @@ TEST(Game, PossibleMineMarksAtTheEnd)
     EXPECT_EQ(joined(mine_pixels).find('Y'), std::string::npos) << "no cross, no dot" << joined(mine_pixels);
     EXPECT_EQ(mine_pixels[0][0], 'W');
     EXPECT_EQ(look_of(s.board, marked_free.col, 0), square_look::raised) << "no cross over the edges";
-    EXPECT_EQ(mark_colour(s.board, marked_free.col, 0), 9) << "the blue disc stays";
-    EXPECT_EQ(centre_colour(s.board, marked_free.col, 0), 14);
+    EXPECT_EQ(mark_colour(s.board, marked_free.col, 0), LIGHTBLUE) << "the blue disc stays";
+    EXPECT_EQ(centre_colour(s.board, marked_free.col, 0), YELLOW);
 
     // A win: 2 x 1 with one mine carrying the possible-mine mark.
     scripted_setup();
@@ -792,8 +792,8 @@ TEST(Game, PossibleMineMarksAtTheEnd)
     ASSERT_EQ(pointer_hide_depth(), 1) << "won";
     square mine = first_mine();
     EXPECT_EQ(cell_at(mine.col, 0).mark, MARK_MINE);
-    EXPECT_EQ(mark_colour(s.board, mine.col, 0), 12);
-    EXPECT_EQ(centre_colour(s.board, mine.col, 0), 14);
+    EXPECT_EQ(mark_colour(s.board, mine.col, 0), LIGHTRED);
+    EXPECT_EQ(centre_colour(s.board, mine.col, 0), YELLOW);
     EXPECT_EQ(mines_left, 1) << "the win changes no count";
 }
 
@@ -871,8 +871,8 @@ TEST(Status, TimeLineFirstDrawnAtOneSecondAcrossTheSixteenBitCarry)
         options.start_seconds = start;
         scripted_setup(options);
         scripted_check_at(999, [] { EXPECT_TRUE(line_is_blank(static_cast<int16_t>(screen_maxy / 2 + 10))); });
-        scripted_check_at(1000, [start] { EXPECT_TRUE(time_line_reads(" Time:    1", 12)) << start; });
-        scripted_check_at(2000, [start] { EXPECT_TRUE(time_line_reads(" Time:    2", 12)) << start; });
+        scripted_check_at(1000, [start] { EXPECT_TRUE(time_line_reads(" Time:    1", LIGHTRED)) << start; });
+        scripted_check_at(2000, [start] { EXPECT_TRUE(time_line_reads(" Time:    2", LIGHTRED)) << start; });
         scripted_stop_at(2100);
         scripted_result result = scripted_run({"minehunt", "3", "3"});
         ASSERT_FALSE(result.exited);
