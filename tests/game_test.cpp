@@ -887,6 +887,7 @@ TEST(NewFieldWithTheGenerator, EveryFullBoardIsPlacedForEverySeed)
     struct shape {
         int16_t columns, rows;
     };
+    reset_program_state(); // frees the field a run before may have left
     for (shape b : {shape{1, 1}, shape{2, 3}, shape{30, 1}, shape{1, 28}, shape{9, 7}}) {
         std::vector<cell> storage(static_cast<size_t>(b.columns * b.rows));
         columns = b.columns;
