@@ -55,14 +55,10 @@ TEST_P(OneBurstChord, OverAClosedSquareDoesNothing)
 
 TEST_P(OneBurstChord, OverAnOpenedSquareOpensAroundIt)
 {
-    // 5 x 1 without mines: (4, 0) kept out of the fill by a mark that is
-    // then taken off, so it is a closed square beside the opened (3, 0).
+    // 5 x 1 without mines: (4, 0) closed beside the opened (3, 0).
     scripted_setup();
     game_script script{vga_board(1)};
-    script.right_click(4, 0);
-    script.click(0, 0);
-    script.right_click(4, 0);
-    script.right_click(4, 0);
+    script.open_all_but_last(5);
     script.point_at(3, 0);
     int64_t before = script.t;
     chord_in_one_burst(script, GetParam());

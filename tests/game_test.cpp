@@ -470,14 +470,10 @@ TEST(Game, OpeningAroundWithTheRightMarksAndWithAWrongOne)
 
 TEST(Game, BothButtonsHeldOpenAroundOnceUntilReleased)
 {
-    // 5 x 1 without mines: (4, 0) kept out of the fill by a mark that is
-    // then taken off, so it is a closed square beside the opened (3, 0).
+    // 5 x 1 without mines: (4, 0) closed beside the opened (3, 0).
     scripted_setup();
     game_script s{vga_board(1)};
-    s.right_click(4, 0);
-    s.click(0, 0);
-    s.right_click(4, 0);
-    s.right_click(4, 0);
+    s.open_all_but_last(5);
     s.point_at(4, 0);
     s.press(0);
     s.press(1); // both over an unopened square: nothing
@@ -720,10 +716,7 @@ TEST(Game, LatchesHoldAcrossChangesAmongHeldButtons)
     // 5 x 1 without mines: (4, 0) kept closed and unmarked beside (3, 0).
     scripted_setup();
     s = game_script{vga_board(1)};
-    s.right_click(4, 0);
-    s.click(0, 0);
-    s.right_click(4, 0);
-    s.right_click(4, 0);
+    s.open_all_but_last(5);
     s.point_at(1, 0);
     s.press(0);
     s.press(1); // both over (1, 0): nothing closed around it

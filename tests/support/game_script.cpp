@@ -61,6 +61,15 @@ void game_script::both_click(int16_t col, int16_t row)
     release(1);
 }
 
+void game_script::open_all_but_last(int16_t width)
+{
+    auto last = static_cast<int16_t>(width - 1);
+    right_click(last, 0);
+    click(0, 0);
+    right_click(last, 0);
+    right_click(last, 0);
+}
+
 void game_script::key(uint8_t code)
 {
     scripted_key(t, code);

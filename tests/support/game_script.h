@@ -31,6 +31,10 @@ struct game_script {
     void right_click(int16_t col, int16_t row);
     void both_click(int16_t col, int16_t row);  // left and right down, then both up
     void key(uint8_t code);
+    // On a mine-free row (`minehunt 5 1 -1`): the last square kept out of
+    // the fill by a mark that is then taken off, so it is a closed square
+    // beside the opened one before it.
+    void open_all_but_last(int16_t width);
     void pause(int64_t ms);
 };
 
