@@ -36,7 +36,7 @@ uint8_t colour_index(uint32_t rgb)
 
 bool arrow_at(const frame_view& frame, int x, int y)
 {
-    if (x + ARROW_WIDTH > FRAME_WIDTH || y + ARROW_HEIGHT > FRAME_HEIGHT) {
+    if (x + ARROW_WIDTH > frame.width || y + ARROW_HEIGHT > frame.height) {
         return false;
     }
     for (int row = 0; row < ARROW_HEIGHT; ++row) {
@@ -52,8 +52,8 @@ bool arrow_at(const frame_view& frame, int x, int y)
 
 void find_pointer(frame_picture& frame)
 {
-    frame.under_pointer.assign(static_cast<size_t>(FRAME_WIDTH * FRAME_HEIGHT), 0);
-    for (int y = 0; y < FRAME_HEIGHT && !frame.pointer_seen; ++y) {
+    frame.under_pointer.assign(static_cast<size_t>(FRAME_WIDTH * frame.height), 0);
+    for (int y = 0; y < frame.height && !frame.pointer_seen; ++y) {
         for (int x = 0; x < FRAME_WIDTH; ++x) {
             if (frame.at(x, y) == BLACK && arrow_at(frame, x, y)) {
                 frame.pointer_seen = true;
@@ -139,27 +139,31 @@ bool frame_picture::blank() const
     return std::all_of(pixels.begin(), pixels.end(), [](uint8_t pixel) { return pixel == BLACK; });
 }
 
-void frame_placement(int window_width, int window_height, int& scale, int& offset_x, int& offset_y)
+void frame_placement(int window_width, int window_height, int& scale, int& offset_x, int& offset_y,
+                     int frame_height)
 {
-    scale = std::max(1, std::min(window_width / FRAME_WIDTH, window_height / FRAME_HEIGHT));
+    scale = std::max(1, std::min(window_width / FRAME_WIDTH, window_height / frame_height));
     // Centred, rounding towards minus infinity as the game does.
     auto floor_half = [](int value) { return value >= 0 ? value / 2 : -((-value + 1) / 2); };
     offset_x = floor_half(window_width - FRAME_WIDTH * scale);
-    offset_y = floor_half(window_height - FRAME_HEIGHT * scale);
+    offset_y = floor_half(window_height - frame_height * scale);
 }
 
-frame_picture read_frame(const rgb_image& window)
+frame_picture read_frame(const rgb_image& window, int frame_height)
 {
     frame_picture frame;
+    frame.height = frame_height;
+    frame.pixels.assign(static_cast<size_t>(FRAME_WIDTH * frame_height), NOT_A_COLOUR);
+    frame.under_pointer.assign(static_cast<size_t>(FRAME_WIDTH * frame_height), 0);
     frame.window_width = window.width;
     frame.window_height = window.height;
-    if (window.width < FRAME_WIDTH || window.height < FRAME_HEIGHT) {
-        frame.bad_blocks = FRAME_WIDTH * FRAME_HEIGHT;
+    if (window.width < FRAME_WIDTH || window.height < frame_height) {
+        frame.bad_blocks = FRAME_WIDTH * frame_height;
         return frame; // the whole frame cannot be in view
     }
-    frame_placement(window.width, window.height, frame.scale, frame.offset_x, frame.offset_y);
+    frame_placement(window.width, window.height, frame.scale, frame.offset_x, frame.offset_y, frame_height);
     const int k = frame.scale;
-    for (int fy = 0; fy < FRAME_HEIGHT; ++fy) {
+    for (int fy = 0; fy < frame_height; ++fy) {
         for (int fx = 0; fx < FRAME_WIDTH; ++fx) {
             int wx = frame.offset_x + k * fx;
             int wy = frame.offset_y + k * fy;
@@ -182,7 +186,7 @@ frame_picture read_frame(const rgb_image& window)
     }
     frame.borders_black = true;
     for (int y = 0; y < window.height && frame.borders_black; ++y) {
-        bool frame_row = y >= frame.offset_y && y < frame.offset_y + k * FRAME_HEIGHT;
+        bool frame_row = y >= frame.offset_y && y < frame.offset_y + k * frame_height;
         for (int x = 0; x < window.width; ++x) {
             if (frame_row && x == frame.offset_x) {
                 x += k * FRAME_WIDTH - 1; // skip the frame itself
@@ -202,8 +206,9 @@ bool same_pixels(const frame_view& a, const frame_view& b, const std::vector<fra
                  std::string& difference)
 {
     int count = 0;
-    for (int y = 0; y < FRAME_HEIGHT; ++y) {
-        for (int x = 0; x < FRAME_WIDTH; ++x) {
+    const int width = std::max(a.width, b.width), height = std::max(a.height, b.height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
             bool left_out = std::any_of(except.begin(), except.end(), [x, y](const frame_rect& r) {
                 return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
             });
@@ -222,9 +227,12 @@ bool same_pixels(const frame_view& a, const frame_view& b, const std::vector<fra
     return count == 0;
 }
 
-board_geometry board_of(int columns, int rows)
+board_geometry board_of(int columns, int rows, int frame_height)
 {
-    return board_geometry{columns, rows, 100, 30 + (28 - rows) * 15 / 2};
+    const bool tall = frame_height == FRAME_HEIGHT;
+    const int default_rows = tall ? 28 : 20;
+    const int default_top = tall ? 30 : 25;
+    return board_geometry{columns, rows, 100, default_top + (default_rows - rows) * 15 / 2};
 }
 
 std::ostream& operator<<(std::ostream& out, square_look look)
@@ -337,12 +345,12 @@ std::string read_text(const frame_view& frame, int x, int y_centre, int count, u
 
 std::string mines_line(const frame_view& frame, uint8_t colour)
 {
-    return read_text(frame, 0, MINES_LINE_Y, 11, colour);
+    return read_text(frame, 0, mines_line_y(frame.height), 11, colour);
 }
 
 std::string time_line(const frame_view& frame, uint8_t colour)
 {
-    return read_text(frame, 0, TIME_LINE_Y, 11, colour);
+    return read_text(frame, 0, time_line_y(frame.height), 11, colour);
 }
 
 int time_shown(const frame_view& frame, uint8_t colour)
@@ -359,7 +367,7 @@ int time_shown(const frame_view& frame, uint8_t colour)
     return std::stoi(digits);
 }
 
-frame_rect time_line_rect()
+frame_rect time_line_rect(int frame_height)
 {
-    return frame_rect{0, TIME_LINE_Y - 4, 11 * 8, 8};
+    return frame_rect{0, time_line_y(frame_height) - 4, 11 * 8, 8};
 }

@@ -3,6 +3,8 @@
 // reads one frame_view of palette indices, so the scripted host's indexed
 // framebuffer and a window screenshot (recovered from its whole-number
 // scaled, letterboxed RGB pixels) are judged by the same strict rules.
+// A frame is 640 pixels wide and 480 lines high, or 350 on the shorter
+// screen the window game offers.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +15,8 @@
 #include "platform/graphics.h"
 
 constexpr int FRAME_WIDTH = 640;
-constexpr int FRAME_HEIGHT = 480;
+constexpr int FRAME_HEIGHT = 480;     // the default screen
+constexpr int EGA_FRAME_HEIGHT = 350; // the screen MINEHUNT_SCREEN=ega asks for
 
 constexpr uint8_t NOT_A_COLOUR = 0xFF; // a pixel (or block of window pixels) that is not one standard colour
 
@@ -46,8 +49,9 @@ struct rgb_image {
     }
 };
 
-// The 640 x 480 frame recovered from a window's pixels.
+// The 640 x 480 (or 640 x 350) frame recovered from a window's pixels.
 struct frame_picture {
+    int height = FRAME_HEIGHT;       // the frame's lines
     int window_width = 0, window_height = 0;
     int scale = 0;                   // window pixels a frame pixel, 0 when the window is too small
     int offset_x = 0, offset_y = 0;  // where the frame's top left corner falls in the window
@@ -61,7 +65,7 @@ struct frame_picture {
 
     uint8_t at(int x, int y) const { return view().at(x, y); }
     bool hidden(int x, int y) const { return view().hidden(x, y); }
-    frame_view view() const { return frame_view{pixels.data(), under_pointer.data(), FRAME_WIDTH, FRAME_HEIGHT}; }
+    frame_view view() const { return frame_view{pixels.data(), under_pointer.data(), FRAME_WIDTH, height}; }
     operator frame_view() const { return view(); }
     // A frame shown whole: every block one standard colour, black around it.
     bool whole() const { return scale > 0 && bad_blocks == 0 && borders_black; }
@@ -71,12 +75,14 @@ struct frame_picture {
 
 // The scale and centring the game uses for a window of this size: the
 // largest whole number that fits (at least 1), the frame centred.
-void frame_placement(int window_width, int window_height, int& scale, int& offset_x, int& offset_y);
+void frame_placement(int window_width, int window_height, int& scale, int& offset_x, int& offset_y,
+                     int frame_height = FRAME_HEIGHT);
 
-frame_picture read_frame(const rgb_image& window);
+// The frame of 640 x frame_height pixels a window shows.
+frame_picture read_frame(const rgb_image& window, int frame_height = FRAME_HEIGHT);
 
 // Same frame pixels, apart from those inside any of the given rectangles
-// (x, y, width, height in frame pixels).
+// (x, y, width, height in frame pixels); frames of two heights differ.
 struct frame_rect {
     int x, y, width, height;
 };
@@ -92,8 +98,10 @@ struct board_geometry {
     int pointer_right() const { return left + 15 * columns - 3; }
     int pointer_bottom() const { return top + 15 * rows - 3; }
 };
-// On the 480-line screen.
-board_geometry board_of(int columns, int rows);
+// On the screen of this many lines: a board of fewer rows than the
+// default (28 on the 480-line screen from y 30, 20 on the 350-line one
+// from y 25) is centred inside the default rows.
+board_geometry board_of(int columns, int rows, int frame_height = FRAME_HEIGHT);
 
 enum class square_look { raised, sunken, other };
 enum class square_mark { none, mine, maybe, other };
@@ -117,12 +125,17 @@ bool every_square_mine_marked(const frame_view& frame, const board_geometry& boa
 // shows, '?' where it shows none.
 std::string read_text(const frame_view& frame, int x, int y_centre, int count, uint8_t colour);
 
-// The status lines of the 480-line screen: "Mines: %4d" and " Time: %4d" at x 0.
-constexpr int MINES_LINE_Y = 229;
-constexpr int TIME_LINE_Y = 249;
+// The status lines, "Mines: %4d" and " Time: %4d" at x 0, centred 10 lines
+// above and below the middle line of the screen: 229 and 249 on the
+// 480-line screen, 164 and 184 on the 350-line one. Each is read at the
+// place it has on a screen as high as the frame read.
+constexpr int mines_line_y(int frame_height) { return (frame_height - 1) / 2 - 10; }
+constexpr int time_line_y(int frame_height) { return (frame_height - 1) / 2 + 10; }
+constexpr int MINES_LINE_Y = mines_line_y(FRAME_HEIGHT);
+constexpr int TIME_LINE_Y = time_line_y(FRAME_HEIGHT);
 std::string mines_line(const frame_view& frame, uint8_t colour = LIGHTRED);
 std::string time_line(const frame_view& frame, uint8_t colour);
 // The seconds the time line shows in that colour, or -1 if it shows no time.
 int time_shown(const frame_view& frame, uint8_t colour);
 // Where the time line's text lies, to leave it out of comparisons.
-frame_rect time_line_rect();
+frame_rect time_line_rect(int frame_height = FRAME_HEIGHT);

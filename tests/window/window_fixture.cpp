@@ -33,16 +33,19 @@ std::string window_test::binary() const
     return MINEHUNT_BINARY;
 }
 
-void window_test::launch(const std::vector<std::string>& args)
+void window_test::launch(const std::vector<std::string>& args, const std::vector<std::string>& environment,
+                         int frame_height)
 {
     std::vector<std::string> argv{binary()};
     argv.insert(argv.end(), args.begin(), args.end());
-    game_ = std::make_unique<game_process>(binary(), argv, display());
+    frame_height_ = frame_height;
+    game_ = std::make_unique<game_process>(binary(), argv, display(), -1, environment);
 }
 
-void window_test::start(const std::vector<std::string>& args)
+void window_test::start(const std::vector<std::string>& args, const std::vector<std::string>& environment,
+                        int frame_height)
 {
-    launch(args);
+    launch(args, environment, frame_height);
     // The window is created hidden and mapped with the first frame.
     bool found = poll_until(
         [this] {
@@ -87,9 +90,9 @@ frame_picture window_test::picture()
     rgb_image image;
     std::string why;
     if (!capture_window(server_->connection(), std::stoul(window_), image, why)) {
-        return frame_picture{}; // not one standard colour anywhere
+        image = rgb_image{}; // read as a frame with not one standard colour anywhere
     }
-    return read_frame(image);
+    return read_frame(image, frame_height_);
 }
 
 bool window_test::wait_for_picture(const std::function<bool(const frame_picture&)>& check, int timeout_ms)
@@ -106,7 +109,7 @@ void window_test::point_at_frame(int x, int y)
 {
     window_geometry now = geometry(window_);
     int scale = 0, offset_x = 0, offset_y = 0;
-    frame_placement(now.width, now.height, scale, offset_x, offset_y);
+    frame_placement(now.width, now.height, scale, offset_x, offset_y, frame_height_);
     int wx = offset_x + scale * x + scale / 2;
     int wy = offset_y + scale * y + scale / 2;
     xdotool({"mousemove", "--window", window_, std::to_string(wx), std::to_string(wy)});
@@ -119,7 +122,7 @@ void window_test::point_at_square(const board_geometry& board, int column, int r
 
 void window_test::park_pointer()
 {
-    point_at_frame(FRAME_WIDTH - 5, FRAME_HEIGHT - 5);
+    point_at_frame(FRAME_WIDTH - 5, frame_height_ - 5);
 }
 
 process_end window_test::wait_for_exit(int timeout_ms)

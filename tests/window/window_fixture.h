@@ -34,11 +34,17 @@ protected:
     // suite plays another copy (the unpacked package, say).
     virtual std::string binary() const;
 
-    // Starts the game with these arguments (after its name) without waiting.
-    void launch(const std::vector<std::string>& args);
-    // Starts it and waits until its window shows its first frame. The board
-    // is then board_of(columns, rows) for the arguments given.
-    void start(const std::vector<std::string>& args);
+    // Starts the game with these arguments (after its name) without waiting,
+    // with these "NAME=value" entries added to its environment. The window
+    // is then read as a frame of frame_height lines.
+    void launch(const std::vector<std::string>& args, const std::vector<std::string>& environment = {},
+                int frame_height = FRAME_HEIGHT);
+    // Starts it and waits until its window shows its first whole frame of
+    // frame_height lines. The board is then board_of(columns, rows,
+    // frame_height) for the arguments given.
+    void start(const std::vector<std::string>& args, const std::vector<std::string>& environment = {},
+               int frame_height = FRAME_HEIGHT);
+    int frame_height() const { return frame_height_; }
 
     // Runs xdotool with these arguments; a failure fails the test.
     void xdotool(const std::vector<std::string>& args);
@@ -73,5 +79,6 @@ private:
     std::unique_ptr<xvfb_server> server_;
     std::unique_ptr<game_process> game_;
     std::string window_;
+    int frame_height_ = FRAME_HEIGHT;
     frame_picture last_;
 };

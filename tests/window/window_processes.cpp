@@ -124,7 +124,7 @@ void xvfb_server::stop(bool at_once)
 }
 
 game_process::game_process(const std::string& binary, const std::vector<std::string>& args, const std::string& display,
-                           int closed_fd)
+                           int closed_fd, const std::vector<std::string>& environment)
     : out_path_(make_temporary_file()), err_path_(make_temporary_file())
 {
     int out = open(out_path_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
@@ -132,17 +132,19 @@ game_process::game_process(const std::string& binary, const std::vector<std::str
     if (out < 0 || err < 0) {
         ADD_FAILURE() << "no files for the game's output channels";
     } else {
-        process_start how{binary, args,
-                          {"DISPLAY=" + display,
-                           // The game picks its own video driver when nothing
-                           // says otherwise, as it does on a desktop without
-                           // Wayland.
-                           "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR=", "SDL_VIDEODRIVER=",
-                           // The sanitizer build leaks inside libdbus at exit
-                           // (not our code); that leak alone is not reported,
-                           // and nothing is printed about it.
-                           "LSAN_OPTIONS=suppressions=" WINDOW_LSAN_SUPPRESSIONS ":print_suppressions=0"},
-                          out, err, -1, closed_fd};
+        std::vector<std::string> settings{
+            "DISPLAY=" + display,
+            // The game picks its own video driver when nothing says
+            // otherwise, as it does on a desktop without Wayland.
+            "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR=", "SDL_VIDEODRIVER=",
+            // The default screen, whatever the shell running the tests chose.
+            "MINEHUNT_SCREEN=",
+            // The sanitizer build leaks inside libdbus at exit (not our
+            // code); that leak alone is not reported, and nothing is
+            // printed about it.
+            "LSAN_OPTIONS=suppressions=" WINDOW_LSAN_SUPPRESSIONS ":print_suppressions=0"};
+        settings.insert(settings.end(), environment.begin(), environment.end());
+        process_start how{binary, args, settings, out, err, -1, closed_fd};
         process_ = std::make_unique<child_process>(how);
         if (!process_->started()) {
             process_.reset();

@@ -41,11 +41,13 @@ private:
 
 // The game started with these arguments (args[0] is the name it sees) on
 // that display; its two output channels go to files read back on demand,
-// unless it is to start with one of its standard streams closed.
+// unless it is to start with one of its standard streams closed. Its
+// environment is the test's, with the display and driver settings below,
+// no choice of screen, and then the given "NAME=value" entries.
 class game_process {
 public:
     game_process(const std::string& binary, const std::vector<std::string>& args, const std::string& display,
-                 int closed_fd = -1);
+                 int closed_fd = -1, const std::vector<std::string>& environment = {});
     ~game_process();
     game_process(const game_process&) = delete;
     game_process& operator=(const game_process&) = delete;
