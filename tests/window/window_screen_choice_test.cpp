@@ -77,7 +77,28 @@ bool shows_raised_board_alone(const frame_picture& frame, const board_geometry& 
            every_square(frame, board, square_look::raised);
 }
 
-class WindowScreenChoice : public window_test, public ::testing::WithParamInterface<screen_case> {
+class screen_test : public window_test {
+protected:
+    // The window at the largest whole scale of its frame that fits the
+    // screen, the first frame filling it. A board shorter than the default
+    // stands as far from the middle line on either screen, so the short
+    // screen's frame is also the middle of the tall one's, black above and
+    // below: only the window's size tells the two apart.
+    void expect_window_fits()
+    {
+        window_geometry screen = screen_size();
+        const int k = std::min(screen.width / FRAME_WIDTH, screen.height / frame_height());
+        ASSERT_EQ(k, 2) << "the test's screen is " << screen.width << " x " << screen.height;
+        window_geometry shown = geometry(window());
+        EXPECT_EQ(shown.width, k * FRAME_WIDTH);
+        EXPECT_EQ(shown.height, k * frame_height()) << "a window for a frame of " << shown.height / k << " lines";
+        EXPECT_EQ(last_picture().scale, k);
+        EXPECT_EQ(last_picture().offset_x, 0);
+        EXPECT_EQ(last_picture().offset_y, 0);
+    }
+};
+
+class WindowScreenChoice : public screen_test, public ::testing::WithParamInterface<screen_case> {
 protected:
     void start_on_the_screen(const std::vector<std::string>& args)
     {
@@ -100,16 +121,7 @@ TEST_P(WindowScreenChoice, OpensAtItsScaleWithTheDefaultBoardAndBothStatusLines)
     const screen_case& c = GetParam();
     start_on_the_screen({});
     ASSERT_FALSE(HasFatalFailure());
-
-    window_geometry screen = screen_size();
-    const int k = std::min(screen.width / FRAME_WIDTH, screen.height / c.frame_height);
-    ASSERT_EQ(k, 2) << "the test's screen is " << screen.width << " x " << screen.height;
-    window_geometry shown = geometry(window());
-    EXPECT_EQ(shown.width, k * FRAME_WIDTH);
-    EXPECT_EQ(shown.height, k * c.frame_height);
-    EXPECT_EQ(last_picture().scale, k);
-    EXPECT_EQ(last_picture().offset_x, 0);
-    EXPECT_EQ(last_picture().offset_y, 0);
+    expect_window_fits();
 
     // 30 x 20 squares from (100, 25) and 96 mines on the short screen, 30 x
     // 28 from (100, 30) and 134 mines on the tall one; the status lines
@@ -134,6 +146,7 @@ TEST_P(WindowScreenChoice, OneClickFloodsAMineFreeBoard)
     const screen_case& c = GetParam();
     start_on_the_screen({"5", "5", "-1"}); // a negative count places no mines
     ASSERT_FALSE(HasFatalFailure());
+    expect_window_fits();
     board_geometry board = board_of(5, 5, c.frame_height);
     park_pointer();
     EXPECT_TRUE(wait_for_picture([&](const frame_picture& frame) {
@@ -171,13 +184,14 @@ std::ostream& operator<<(std::ostream& out, const short_board_case& c)
     return out << c.name;
 }
 
-class WindowShortBoard : public window_test, public ::testing::WithParamInterface<short_board_case> {};
+class WindowShortBoard : public screen_test, public ::testing::WithParamInterface<short_board_case> {};
 
 TEST_P(WindowShortBoard, StandsWhereTheGameCentresIt)
 {
     const short_board_case& c = GetParam();
     start(c.args, {"MINEHUNT_SCREEN=ega"}, EGA_FRAME_HEIGHT);
     ASSERT_FALSE(HasFatalFailure());
+    expect_window_fits();
     const board_geometry board{c.columns, c.rows, 100, c.top};
     EXPECT_EQ(board_of(c.columns, c.rows, EGA_FRAME_HEIGHT).top, c.top) << "the reader's own board";
     park_pointer();
