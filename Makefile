@@ -8,11 +8,13 @@
 #   make web      the browser build in build/web; make serve serves it on
 #                 127.0.0.1:PORT (8000)
 #   make package  the .deb; make install PREFIX=... installs
+#   make windows  build/windows/minehunt.exe and its zip, cross-compiled
+#                 with MinGW-w64 (the icon is drawn by the native build)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 PORT ?= 8000
 
-.PHONY: all run test bench fuzz web serve package install clean
+.PHONY: all run test bench fuzz web serve package install windows clean
 
 all:
 	@scripts/setup.sh run
@@ -49,6 +51,13 @@ serve: web
 package:
 	@scripts/setup.sh package
 	@scripts/package.sh
+
+windows:
+	@scripts/setup.sh windows
+	@test -f build/release/CMakeCache.txt || cmake --preset release
+	@cmake --build --preset release -j $(JOBS) --target minehunt_windows_icon
+	@test -f build/windows/CMakeCache.txt || cmake --preset windows
+	@cmake --build --preset windows -j $(JOBS)
 
 install: all
 	@cmake --install build/release --prefix "$(PREFIX)"

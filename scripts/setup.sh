@@ -6,11 +6,13 @@
 #                             libX11, libpng
 #   scripts/setup.sh test     everything the tests use: GoogleTest, Xvfb,
 #                             xdotool, the browser build and its browser, the
-#                             packaging checkers
+#                             packaging checkers, the cross compiler and
+#                             Wine for the Windows exe
 #   scripts/setup.sh bench    Google Benchmark, Xvfb and the peer game
 #   scripts/setup.sh fuzz     clang with libFuzzer
 #   scripts/setup.sh web      the browser build
 #   scripts/setup.sh package  the .deb tools and checkers
+#   scripts/setup.sh windows  the MinGW-w64 cross compiler for minehunt.exe
 set -euo pipefail
 
 want=${1:-run}
@@ -21,14 +23,19 @@ web=(emscripten chromium)
 command -v npm >/dev/null 2>&1 || web+=(nodejs npm)
 # devscripts brings hardening-check, which the package test reads the binary with.
 package=(dpkg-dev file lintian desktop-file-utils appstream devscripts)
+# minehunt.exe: the cross compiler with POSIX threads (its libstdc++ links
+# statically), and Wine to run the exe in the tests.
+windows=(g++-mingw-w64-x86-64-posix)
+wine=(wine wine64)
 case "$want" in
   run) ;;
-  test) packages+=(libgtest-dev libgmock-dev xvfb xdotool openbox x11-utils "${web[@]}" "${package[@]}") ;;
+  test) packages+=(libgtest-dev libgmock-dev xvfb xdotool openbox x11-utils "${web[@]}" "${package[@]}" "${windows[@]}" "${wine[@]}") ;;
   bench) packages+=(libbenchmark-dev xvfb xdotool x11-utils sgt-puzzles) ;;
   fuzz) packages+=(clang libclang-rt-dev) ;;
   web) packages+=("${web[@]}") ;;
   package) packages+=("${package[@]}") ;;
-  *) echo "setup.sh: unknown target '$want' (run, test, bench, fuzz, web or package)" >&2; exit 2 ;;
+  windows) packages+=("${windows[@]}") ;;
+  *) echo "setup.sh: unknown target '$want' (run, test, bench, fuzz, web, package or windows)" >&2; exit 2 ;;
 esac
 
 if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then

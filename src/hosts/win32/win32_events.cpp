@@ -1,0 +1,231 @@
+// The Windows host's input, standing in for the PC's keyboard and mouse: the
+// window's messages turned into the platform's pointer moves, button
+// changes, key codes and the end of the program, in arrival order. host_poll
+// takes what is queued; host_wait sleeps in MsgWaitForMultipleObjectsEx
+// until a message comes or the calendar clock's second turns, so an idle
+// game costs no CPU.
+#include "hosts/win32/win32_window.h"
+
+#include <windowsx.h>
+
+#include "hosts/win32/win32_clock.h"
+#include "hosts/win32/win32_keys.h"
+#include "platform/host.h"
+#include "platform/input.h"
+
+namespace {
+
+// The buttons held down now, one bit each; the window holds the mouse
+// capture while any is, so a release outside it is still seen.
+unsigned held_buttons = 0;
+
+void post_pointer_at(LPARAM lparam)
+{
+    frame_point point = client_to_frame(GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam));
+    post_pointer_motion(point.x, point.y);
+}
+
+void button_changed(int16_t button, bool down, LPARAM lparam)
+{
+    post_pointer_at(lparam);
+    post_button(button, down);
+    unsigned bit = 1U << button;
+    if (down) {
+        if (held_buttons == 0) {
+            SetCapture(game_window);
+        }
+        held_buttons |= bit;
+    } else {
+        held_buttons &= ~bit;
+        if (held_buttons == 0 && GetCapture() == game_window) {
+            ReleaseCapture();
+        }
+    }
+}
+
+int16_t x_button(WPARAM wparam)
+{
+    return GET_XBUTTON_WPARAM(wparam) == XBUTTON1 ? 3 : 4;
+}
+
+uint8_t scan_code(LPARAM lparam)
+{
+    return static_cast<uint8_t>((static_cast<unsigned long>(lparam) >> 16) & 0xFFU);
+}
+
+bool extended_key(LPARAM lparam)
+{
+    return ((static_cast<unsigned long>(lparam) >> 24) & 1U) != 0;
+}
+
+bool repeated_key(LPARAM lparam)
+{
+    return ((static_cast<unsigned long>(lparam) >> 30) & 1U) != 0;
+}
+
+int repeat_count(LPARAM lparam)
+{
+    int count = static_cast<int>(static_cast<unsigned long>(lparam) & 0xFFFFU);
+    return count > 0 ? count : 1;
+}
+
+bool held(int virtual_key)
+{
+    return GetKeyState(virtual_key) < 0;
+}
+
+// A key going down: the keys that type no character, by their scan code.
+// Returns false for what the system should handle itself (Alt+F4).
+bool key_down(WPARAM wparam, LPARAM lparam, bool alt)
+{
+    if ((wparam == VK_RETURN && alt) || wparam == VK_F11) {
+        if (!repeated_key(lparam)) {
+            toggle_fullscreen(); // never a key for the game
+        }
+        return true;
+    }
+    if (wparam == VK_F4 && alt) {
+        return false; // closes the window, which ends the program
+    }
+    scan_key key = pc_key_for_scan(scan_code(lparam), extended_key(lparam));
+    if (key.kind == scan_key_kind::none ||
+        (key.kind == scan_key_kind::keypad && (GetKeyState(VK_NUMLOCK) & 1) != 0)) {
+        return true; // NumLock on: the digit comes as WM_CHAR
+    }
+    for (int i = repeat_count(lparam); i > 0; i--) {
+        if (key.kind != scan_key_kind::plain) {
+            post_key(0);
+        }
+        post_key(key.code);
+    }
+    return true;
+}
+
+// A character typed: printable ASCII as itself, Ctrl with a letter as 1 to
+// 26. Escape, Enter, Backspace and Tab were posted from their key-down (so
+// Ctrl+Enter is still Enter); Alt combinations type nothing the console
+// reports, and neither does any character beyond ASCII.
+void character_typed(WPARAM wparam, LPARAM lparam)
+{
+    if (pc_key_for_scan(scan_code(lparam), extended_key(lparam)).kind == scan_key_kind::plain) {
+        return;
+    }
+    bool ctrl = held(VK_CONTROL), alt = held(VK_MENU);
+    bool wanted = (ctrl && !alt && wparam >= 1 && wparam <= 26) || (!ctrl && !alt && wparam >= 32 && wparam <= 126);
+    if (!wanted) {
+        return;
+    }
+    for (int i = repeat_count(lparam); i > 0; i--) {
+        post_key(static_cast<uint8_t>(wparam));
+    }
+}
+
+} // namespace
+
+LRESULT CALLBACK game_window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    if (window != game_window || game_window == nullptr) {
+        return DefWindowProcW(window, message, wparam, lparam); // being created or destroyed
+    }
+    switch (message) {
+    case WM_CLOSE:
+        host_exit(0); // Alt+F4 or the close button: ends the game like Esc
+    case WM_ERASEBKGND:
+        return 1; // every pixel is painted by WM_PAINT
+    case WM_PAINT:
+        paint_window();
+        return 0;
+    case WM_SIZE:
+        client_area_changed();
+        return 0;
+    case WM_GETMINMAXINFO:
+        if (!window_fullscreen()) {
+            minimum_window_size(*reinterpret_cast<MINMAXINFO*>(lparam));
+        }
+        return 0;
+    case WM_DPICHANGED: {
+        // Moved to a monitor of another DPI: take the size the system offers.
+        const RECT* suggested = reinterpret_cast<const RECT*>(lparam);
+        if (!window_fullscreen()) {
+            SetWindowPos(window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                         suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        return 0;
+    }
+    case WM_SETCURSOR:
+        if (LOWORD(lparam) == HTCLIENT) {
+            SetCursor(nullptr); // the game paints its own arrow into the frame
+            return TRUE;
+        }
+        break;
+    case WM_MOUSEACTIVATE:
+        return MA_ACTIVATE; // the click that brings the window forward is a click in the game
+    case WM_MOUSEMOVE:
+        post_pointer_at(lparam);
+        return 0;
+    case WM_LBUTTONDOWN: button_changed(0, true, lparam); return 0;
+    case WM_LBUTTONUP: button_changed(0, false, lparam); return 0;
+    case WM_RBUTTONDOWN: button_changed(1, true, lparam); return 0;
+    case WM_RBUTTONUP: button_changed(1, false, lparam); return 0;
+    case WM_MBUTTONDOWN: button_changed(2, true, lparam); return 0;
+    case WM_MBUTTONUP: button_changed(2, false, lparam); return 0;
+    case WM_XBUTTONDOWN: button_changed(x_button(wparam), true, lparam); return TRUE;
+    case WM_XBUTTONUP: button_changed(x_button(wparam), false, lparam); return TRUE;
+    case WM_CAPTURECHANGED:
+        held_buttons = 0;
+        return 0;
+    case WM_KEYDOWN:
+        key_down(wparam, lparam, false);
+        return 0;
+    case WM_SYSKEYDOWN:
+        // With Alt held, or F10: kept from the system, which would enter
+        // the window's menu, but for Alt+F4.
+        if (key_down(wparam, lparam, (static_cast<unsigned long>(lparam) & (1UL << 29)) != 0)) {
+            return 0;
+        }
+        break;
+    case WM_SYSKEYUP:
+        if (wparam == VK_F4) {
+            break;
+        }
+        return 0; // releasing Alt does not enter the menu
+    case WM_CHAR:
+        character_typed(wparam, lparam);
+        return 0;
+    case WM_SYSCHAR:
+        if (wparam == ' ') {
+            break; // Alt+Space: the window's own menu
+        }
+        return 0; // no beep for an Alt combination
+    default:
+        break;
+    }
+    return DefWindowProcW(window, message, wparam, lparam);
+}
+
+void host_poll()
+{
+    if (game_window == nullptr) {
+        return;
+    }
+    MSG message{};
+    // While the driver has no room, the rest waits in the message queue.
+    while (!input_full() && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            host_exit(0);
+        }
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+void host_wait()
+{
+    DWORD timeout = milliseconds_to_next_second();
+    if (game_window == nullptr) {
+        Sleep(timeout); // no window, so no message can come
+        return;
+    }
+    // Also returns for a message already seen but not yet taken.
+    MsgWaitForMultipleObjectsEx(0, nullptr, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+}
