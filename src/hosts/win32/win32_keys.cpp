@@ -6,6 +6,7 @@
 #include "hosts/win32/win32_keys.h"
 
 #include <array>
+#include <cstddef>
 
 namespace {
 
@@ -83,7 +84,7 @@ constexpr std::array<scan_key, 512> build_table()
 {
     std::array<scan_key, 512> table{};
     for (const table_entry& entry : entries) {
-        table[static_cast<size_t>(entry.scan) + (entry.extended ? 256U : 0U)] = entry.key;
+        table[static_cast<std::size_t>(entry.scan) + (entry.extended ? 256U : 0U)] = entry.key;
     }
     return table;
 }
@@ -94,5 +95,5 @@ constexpr std::array<scan_key, 512> table = build_table();
 
 scan_key pc_key_for_scan(uint8_t scan, bool is_extended)
 {
-    return table[static_cast<size_t>(scan) + (is_extended ? 256U : 0U)];
+    return table[static_cast<std::size_t>(scan) + (is_extended ? 256U : 0U)];
 }

@@ -1,0 +1,292 @@
+// minehunt.exe under Wine, played as the Linux window is played: its window
+// and first frame, clicks, marks, a win, keys and the fullscreen toggle,
+// how it ends, its usage text, and an idle game costing no CPU. The same
+// pictures are read with the same frame reader as the Linux window's.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <thread>
+
+#include "support/usage_text.h"
+#include "wine_fixture.h"
+
+namespace {
+
+using Win32Window = wine_test;
+
+std::string window_title(const std::string& display, const std::string& window)
+{
+    std::string name = run_x_program(display, {"xdotool", "getwindowname", window}).out;
+    while (!name.empty() && name.back() == '\n') {
+        name.pop_back();
+    }
+    return name;
+}
+
+// The client area is k x 640 by k x height, k the largest whole number at
+// which the window fits the screen with a frame of any size around it.
+void expect_whole_scale(const window_geometry& shown, const window_geometry& screen, int height)
+{
+    int k = shown.width / FRAME_WIDTH;
+    EXPECT_GE(k, 1);
+    EXPECT_EQ(shown.width, k * FRAME_WIDTH);
+    EXPECT_EQ(shown.height, k * height);
+    EXPECT_TRUE((k + 1) * FRAME_WIDTH >= screen.width || (k + 1) * height >= screen.height)
+        << "scale " << k << " on a " << screen.width << " x " << screen.height << " screen: a larger one fits";
+    EXPECT_TRUE(shown.x >= 0 && shown.y >= 0 && shown.x + shown.width <= screen.width &&
+                shown.y + shown.height <= screen.height)
+        << "the window lies partly off the screen at " << shown.x << "," << shown.y;
+}
+
+TEST_F(Win32Window, OpensHiddenThenAtAWholeScaleShowingTheRaisedBoard)
+{
+    map_watcher watcher(display());
+    ASSERT_TRUE(watcher.watching());
+    start_exe({});
+    ASSERT_FALSE(HasFatalFailure());
+    expect_whole_scale(geometry(window()), screen_size(), FRAME_HEIGHT);
+
+    // The first whole frame: the default 30 x 28 board, all raised.
+    const frame_picture first = last_picture();
+    board_geometry board = board_of(30, 28);
+    EXPECT_TRUE(every_square(first, board, square_look::raised)) << board_map(first, board);
+    EXPECT_TRUE(wait_for_picture([](const frame_picture& frame) { return mines_line(frame) == "Mines:  134"; }))
+        << "mines line reads '" << mines_line(last_picture()) << "'";
+    // Only the changed boxes are presented: the time line must still turn.
+    EXPECT_TRUE(wait_for_picture([](const frame_picture& frame) { return time_shown(frame, LIGHTRED) >= 2; }))
+        << "time line reads '" << time_line(last_picture(), LIGHTRED) << "'";
+    EXPECT_EQ(window_title(display(), window()), "minehunt");
+
+    std::vector<unsigned long> mapped = watcher.mapped();
+    EXPECT_EQ(std::count(mapped.begin(), mapped.end(), std::stoul(window())), 1)
+        << "the game's window was not seen being mapped exactly once";
+}
+
+TEST_F(Win32Window, TheSmallerScreenGivesAWindowOf350Lines)
+{
+    setenv("MINEHUNT_SCREEN", "ega", 1);
+    launch_exe({});
+    unsetenv("MINEHUNT_SCREEN");
+    std::string found;
+    ASSERT_TRUE(poll_until(
+        [&] {
+            found = run_x_program(display(), {"xdotool", "search", "--onlyvisible", "--name", "^minehunt$"}).out;
+            return !found.empty() || game().ended();
+        },
+        START_TIMEOUT_MS));
+    ASSERT_FALSE(game().ended()) << game().standard_error();
+    found = found.substr(0, found.find('\n'));
+    expect_whole_scale(geometry(found), screen_size(), 350);
+}
+
+TEST_F(Win32Window, OneClickOnAMineFreeBoardOpensEverySquare)
+{
+    start_exe({"5", "5", "-1"});
+    ASSERT_FALSE(HasFatalFailure());
+    board_geometry board = board_of(5, 5);
+    EXPECT_TRUE(every_square(last_picture(), board, square_look::raised)) << board_map(last_picture(), board);
+    point_at_square(board, 2, 2);
+    xdotool({"click", "1"});
+    park_pointer();
+    EXPECT_TRUE(wait_for_picture([&](const frame_picture& frame) {
+        return every_square(frame, board, square_look::sunken) && mines_line(frame) == "Mines:   -1";
+    })) << "not every square opened" << board_map(last_picture(), board);
+}
+
+TEST_F(Win32Window, RightClicksCycleMineMarkPossibleMineMarkAndNoMark)
+{
+    start_exe({"5", "5", "-1"});
+    ASSERT_FALSE(HasFatalFailure());
+    board_geometry board = board_of(5, 5);
+    struct step {
+        square_mark mark;
+        const char* mines;
+    };
+    const step steps[] = {
+        {square_mark::mine, "Mines:   -2"},
+        {square_mark::maybe, "Mines:   -1"},
+        {square_mark::none, "Mines:   -1"},
+        {square_mark::mine, "Mines:   -2"},
+    };
+    point_at_square(board, 1, 3, 12, 12); // the arrow kept off the mark's disc
+    int clicks = 0;
+    for (const step& expected : steps) {
+        xdotool({"click", "3"});
+        ++clicks;
+        EXPECT_TRUE(wait_for_picture([&](const frame_picture& frame) {
+            return look_of(frame, board, 1, 3) == square_look::raised && mark_of(frame, board, 1, 3) == expected.mark &&
+                   mines_line(frame) == expected.mines;
+        })) << "after " << clicks << " right clicks: " << mark_of(last_picture(), board, 1, 3) << ", mines line '"
+            << mines_line(last_picture()) << "'";
+    }
+}
+
+TEST_F(Win32Window, ButtonReleasedOutsideTheWindowIsSeen)
+{
+    start_exe({"5", "5", "-1"});
+    ASSERT_FALSE(HasFatalFailure());
+    board_geometry board = board_of(5, 5);
+    point_at_square(board, 2, 2);
+    xdotool({"mousedown", "1"});
+    EXPECT_TRUE(wait_for_picture([&](const frame_picture& frame) {
+        return look_of(frame, board, 2, 2) == square_look::sunken;
+    })) << "the pressed square is not pushed in" << board_map(last_picture(), board);
+    // Below the window, in the board's column: the arrow stops at the
+    // board's edge, so letting go opens the bottom square, and with no mines
+    // the whole board. Without the capture the release would never come.
+    window_geometry at = geometry(window());
+    window_geometry screen = screen_size();
+    ASSERT_LT(at.y + at.height, screen.height) << "no room below the window to let go in";
+    int scale = 0, offset_x = 0, offset_y = 0;
+    frame_placement(at.width, at.height, scale, offset_x, offset_y);
+    int x = at.x + offset_x + scale * (board.x0(2) + 7);
+    xdotool({"mousemove", std::to_string(x), std::to_string(screen.height - 1)});
+    xdotool({"mouseup", "1"});
+    EXPECT_TRUE(wait_for_picture([&](const frame_picture& frame) {
+        return every_square(frame, board, square_look::sunken);
+    })) << "the release outside the window was lost" << board_map(last_picture(), board);
+}
+
+TEST_F(Win32Window, BoardOfMinesOnlyIsWonAtOnceAndTheTitleAsksForAKey)
+{
+    start_exe({"2", "2", "4"});
+    ASSERT_FALSE(HasFatalFailure());
+    board_geometry board = board_of(2, 2);
+    auto shows_the_win = [&](const frame_picture& frame) {
+        return every_square_mine_marked(frame, board) && mines_line(frame) == "Mines:    0" &&
+               time_line(frame, LIGHTGREEN) == " Time:    0" && !frame.pointer_seen;
+    };
+    EXPECT_TRUE(wait_for_picture(shows_the_win)) << board_map(last_picture(), board) << "\nmines line '"
+                                                 << mines_line(last_picture()) << "', time line in green '"
+                                                 << time_line(last_picture(), LIGHTGREEN) << "'";
+    const std::string asking = "minehunt \u2014 a key for a new game, Esc to quit";
+    EXPECT_TRUE(poll_until([&] { return window_title(display(), window()) == asking; }, EFFECT_TIMEOUT_MS))
+        << "title '" << window_title(display(), window()) << "'";
+    xdotool({"key", "Escape"});
+    expect_exit_status(0);
+}
+
+// Keys typed and keys with scan codes start a new game; the two fullscreen
+// keys do not reach the game at all.
+TEST_F(Win32Window, KeysStartANewGameButTheFullscreenKeysOnlyToggleFullscreen)
+{
+    start_exe({"5", "5", "-1"});
+    ASSERT_FALSE(HasFatalFailure());
+    board_geometry board = board_of(5, 5);
+    auto open_the_board = [&] {
+        point_at_square(board, 2, 2);
+        xdotool({"click", "1"});
+        park_pointer();
+        return wait_for_picture([&](const frame_picture& frame) { return every_square(frame, board, square_look::sunken); });
+    };
+    for (const char* key : {"n", "Return", "Up", "ctrl+a", "F1"}) {
+        ASSERT_TRUE(open_the_board()) << "before the key " << key << board_map(last_picture(), board);
+        xdotool({"key", key});
+        EXPECT_TRUE(wait_for_picture([&](const frame_picture& frame) {
+            return every_square(frame, board, square_look::raised);
+        })) << "no new game after the key " << key << board_map(last_picture(), board);
+        EXPECT_FALSE(game().ended()) << "the key " << key << " ended the program";
+    }
+
+    ASSERT_TRUE(open_the_board());
+    window_geometry windowed = geometry(window());
+    window_geometry screen = screen_size();
+    for (const char* key : {"alt+Return", "F11"}) {
+        xdotool({"key", key});
+        bool fullscreen = std::string(key) == "alt+Return";
+        EXPECT_TRUE(poll_until(
+            [&] {
+                window_geometry now = geometry(window());
+                return fullscreen ? now.width == screen.width && now.height == screen.height
+                                  : now.width == windowed.width && now.height == windowed.height;
+            },
+            EFFECT_TIMEOUT_MS))
+            << "after " << key << " the window is " << geometry(window()).width << " x " << geometry(window()).height;
+        // The frame at a whole scale, letterboxed, the opened board as it was.
+        EXPECT_TRUE(wait_for_picture([&](const frame_picture& frame) {
+            return frame.whole() && every_square(frame, board, square_look::sunken);
+        })) << "after " << key << board_map(last_picture(), board);
+    }
+    xdotool({"key", "Escape"});
+    expect_exit_status(0);
+}
+
+TEST_F(Win32Window, EscAndAltF4EndTheProgramWithStatusZero)
+{
+    for (const char* key : {"Escape", "alt+F4"}) {
+        start_exe({"5", "5", "-1"});
+        ASSERT_FALSE(HasFatalFailure());
+        xdotool({"key", key});
+        expect_exit_status(0);
+        EXPECT_EQ(game().standard_output(), "") << key;
+        EXPECT_EQ(game().standard_error(), "") << key;
+    }
+}
+
+TEST_F(Win32Window, RefusedCommandLineWritesTheUsageToStandardErrorAndShowsNoWindow)
+{
+    map_watcher watcher(display());
+    ASSERT_TRUE(watcher.watching());
+    launch_exe({"x"});
+    process_end end = wait_for_exit(START_TIMEOUT_MS);
+    EXPECT_TRUE(end.exited && end.status == 1) << end.describe();
+    EXPECT_EQ(game().standard_error(), usage_text(windows_name()));
+    EXPECT_EQ(game().standard_output(), "");
+    program_output search = run_x_program(display(), {"xdotool", "search", "--name", "^minehunt"});
+    EXPECT_EQ(search.out, "") << "a window named minehunt was left";
+}
+
+TEST_F(Win32Window, IdleGameCostsNoCpu)
+{
+    start_exe({"10", "10"});
+    ASSERT_FALSE(HasFatalFailure());
+    park_pointer();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    double before = cpu_seconds();
+    auto began = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    double used = cpu_seconds() - before;
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    double percent = 100.0 * used / wall;
+    std::cout << "idle CPU of minehunt.exe under Wine: " << percent << " % (" << used << " s in " << wall << " s)\n";
+    RecordProperty("idle_cpu_percent", std::to_string(percent));
+    EXPECT_LT(percent, 1.0) << "an idle game keeps a core busy";
+    // It was idle, not stopped: the time line still turns.
+    EXPECT_TRUE(wait_for_picture([](const frame_picture& frame) { return time_shown(frame, LIGHTRED) >= 5; }));
+}
+
+// Both programs started in the same run, each timed from its start to its
+// first whole frame on the screen.
+TEST_F(Win32Window, FirstFrameUnderWineAndInTheLinuxWindow)
+{
+    auto time_start = [&](bool linux_game) {
+        play_linux_game(linux_game);
+        auto began = std::chrono::steady_clock::now();
+        if (linux_game) {
+            start({"10", "10"});
+        } else {
+            start_exe({"10", "10"});
+        }
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        xdotool({"key", "Escape"});
+        expect_exit_status(0);
+        return seconds;
+    };
+    double wine = time_start(false);
+    ASSERT_FALSE(HasFatalFailure());
+    double wine_again = time_start(false);
+    ASSERT_FALSE(HasFatalFailure());
+    double linux = time_start(true);
+    ASSERT_FALSE(HasFatalFailure());
+    std::cout << "first frame: minehunt.exe under Wine " << wine << " s (Wine server started), " << wine_again
+              << " s (running); Linux window " << linux << " s\n";
+    RecordProperty("first_frame_wine_s", std::to_string(wine));
+    RecordProperty("first_frame_wine_running_s", std::to_string(wine_again));
+    RecordProperty("first_frame_linux_s", std::to_string(linux));
+    play_linux_game(false);
+}
+
+} // namespace
