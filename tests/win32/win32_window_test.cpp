@@ -182,7 +182,7 @@ TEST_F(Win32Window, KeysStartANewGameButTheFullscreenKeysOnlyToggleFullscreen)
         park_pointer();
         return wait_for_picture([&](const frame_picture& frame) { return every_square(frame, board, square_look::sunken); });
     };
-    for (const char* key : {"n", "Return", "Up", "ctrl+a", "F1"}) {
+    for (const char* key : {"n", "Return", "ctrl+Return", "Up", "KP_Up", "ctrl+a", "F1"}) {
         ASSERT_TRUE(open_the_board()) << "before the key " << key << board_map(last_picture(), board);
         xdotool({"key", key});
         EXPECT_TRUE(wait_for_picture([&](const frame_picture& frame) {
@@ -237,6 +237,31 @@ TEST_F(Win32Window, RefusedCommandLineWritesTheUsageToStandardErrorAndShowsNoWin
     EXPECT_EQ(game().standard_output(), "");
     program_output search = run_x_program(display(), {"xdotool", "search", "--name", "^minehunt"});
     EXPECT_EQ(search.out, "") << "a window named minehunt was left";
+}
+
+// Started as Explorer starts it, with no console and no standard handles:
+// the same text in a message box, and the status once it is closed.
+TEST_F(Win32Window, WithoutAConsoleTheUsageComesInAMessageBox)
+{
+    launch({"start", "/wait", "/unix", MINEHUNT_EXE, "x"});
+    std::string box;
+    ASSERT_TRUE(poll_until(
+        [&] {
+            box = run_x_program(display(), {"xdotool", "search", "--onlyvisible", "--name", "^minehunt$"}).out;
+            return !box.empty() || game().ended();
+        },
+        START_TIMEOUT_MS))
+        << "no message box";
+    ASSERT_FALSE(game().ended()) << "ended without showing the text: " << game().standard_error();
+    box = box.substr(0, box.find('\n'));
+    window_geometry shown = geometry(box);
+    EXPECT_TRUE(shown.width < FRAME_WIDTH && shown.height < FRAME_HEIGHT)
+        << "a window of " << shown.width << " x " << shown.height << " is not a message box";
+    // The usage text runs to many lines, so the box is a tall one.
+    EXPECT_GT(shown.height, shown.width / 2);
+    xdotool({"key", "Return"});
+    expect_exit_status(1, START_TIMEOUT_MS);
+    EXPECT_EQ(game().standard_error(), "");
 }
 
 TEST_F(Win32Window, IdleGameCostsNoCpu)
