@@ -4,6 +4,7 @@
 #include "wine_fixture.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -61,21 +62,51 @@ std::string wine_test::windows_name()
     return name;
 }
 
+namespace {
+
+std::string read_whole(const std::string& path)
+{
+    std::ifstream file(path);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// Fields 3 on of /proc/PID/stat, those after the command's name (which is
+// in parentheses and may hold spaces); empty when there is no such process.
+std::vector<std::string> stat_fields(const std::string& pid)
+{
+    std::string stat = read_whole("/proc/" + pid + "/stat");
+    size_t name_end = stat.rfind(')');
+    std::vector<std::string> fields{"", "", ""};
+    if (name_end == std::string::npos) {
+        return {};
+    }
+    std::istringstream rest(stat.substr(name_end + 1));
+    for (std::string field; rest >> field;) {
+        fields.push_back(field);
+    }
+    return fields;
+}
+
+} // namespace
+
 double wine_test::cpu_seconds()
 {
-    std::ifstream file("/proc/" + std::to_string(game().pid()) + "/stat");
-    std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    // The fields after the command's name, which is in parentheses.
-    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
-    std::string field;
-    long long utime = 0, stime = 0;
-    for (int i = 3; fields >> field; i++) {
-        if (i == 14) {
-            utime = std::stoll(field);
-        } else if (i == 15) {
-            stime = std::stoll(field);
-            break;
+    // The game is our child: Wine runs the exe in the process it was
+    // started as, which then shows the exe's path as its first argument.
+    std::string parent = std::to_string(getpid());
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::string pid = entry.path().filename().string();
+        if (pid.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
         }
+        std::vector<std::string> fields = stat_fields(pid);
+        std::string command = read_whole("/proc/" + pid + "/cmdline");
+        if (fields.size() <= 15 || fields[4] != parent || command.c_str() != std::string(MINEHUNT_EXE)) {
+            continue;
+        }
+        long long ticks = std::stoll(fields[14]) + std::stoll(fields[15]); // user and system time
+        return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
     }
-    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    ADD_FAILURE() << "the game's process was not found";
+    return 0;
 }
