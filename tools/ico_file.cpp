@@ -1,11 +1,14 @@
-// Packs PNG pictures into one Windows icon file (.ico), each picture an
-// entry of its own stored as PNG, which Windows reads from Vista on. The
-// icons are the ones the Linux package installs, drawn by minehunt_icon.
+// Packs the icon pictures (PNG files) into one Windows icon file (.ico). Each
+// picture becomes 32-bit BGRA: a bitmap entry for the small sizes, which
+// every Windows draws, and a 32-bit PNG entry for 256 x 256, as Windows
+// stores its large icons. The pictures are the ones the Linux package
+// installs, drawn by minehunt_icon.
 // Usage: minehunt_ico OUTPUT.ico PICTURE.png [PICTURE.png ...]
+#include <png.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -23,10 +26,78 @@ void put32(std::vector<uint8_t>& out, uint32_t value)
     put16(out, value >> 16);
 }
 
-uint32_t big_endian32(const std::vector<uint8_t>& bytes, size_t at)
+struct picture {
+    uint32_t side = 0;
+    std::vector<uint8_t> rgba; // side x side pixels, top row first
+};
+
+bool read_picture(const char* path, picture& read)
 {
-    return (static_cast<uint32_t>(bytes[at]) << 24) | (static_cast<uint32_t>(bytes[at + 1]) << 16) |
-           (static_cast<uint32_t>(bytes[at + 2]) << 8) | bytes[at + 3];
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path)) {
+        return false;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    if (image.width != image.height || image.width == 0 || image.width > 256) {
+        png_image_free(&image);
+        return false;
+    }
+    read.side = image.width;
+    read.rgba.resize(PNG_IMAGE_SIZE(image));
+    return png_image_finish_read(&image, nullptr, read.rgba.data(), 0, nullptr) != 0;
+}
+
+// A bitmap entry: the header, the colours bottom row first as BGRA, and the
+// transparency mask of one bit a pixel (unused beside an alpha channel, but
+// every reader expects it), rows padded to four bytes.
+std::vector<uint8_t> bitmap_entry(const picture& from)
+{
+    std::vector<uint8_t> out;
+    uint32_t side = from.side;
+    uint32_t mask_row = ((side + 31) / 32) * 4;
+    put32(out, 40);       // header size
+    put32(out, side);     // width
+    put32(out, side * 2); // height: the colours and the mask together
+    put16(out, 1);        // planes
+    put16(out, 32);       // bits a pixel
+    put32(out, 0);        // no compression
+    put32(out, side * side * 4 + mask_row * side);
+    put32(out, 0);
+    put32(out, 0);
+    put32(out, 0);
+    put32(out, 0);
+    for (uint32_t y = side; y-- > 0;) {
+        for (uint32_t x = 0; x < side; x++) {
+            const uint8_t* rgba = &from.rgba[(y * side + x) * 4];
+            out.insert(out.end(), {rgba[2], rgba[1], rgba[0], rgba[3]});
+        }
+    }
+    for (uint32_t y = side; y-- > 0;) {
+        std::vector<uint8_t> row(mask_row, 0);
+        for (uint32_t x = 0; x < side; x++) {
+            if (from.rgba[(y * side + x) * 4 + 3] == 0) {
+                row[x / 8] = static_cast<uint8_t>(row[x / 8] | (0x80U >> (x % 8)));
+            }
+        }
+        out.insert(out.end(), row.begin(), row.end());
+    }
+    return out;
+}
+
+bool png_entry(const picture& from, std::vector<uint8_t>& out)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = from.side;
+    image.height = from.side;
+    image.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, from.rgba.data(), 0, nullptr)) {
+        return false;
+    }
+    out.resize(size);
+    return png_image_write_to_memory(&image, out.data(), &size, 0, from.rgba.data(), 0, nullptr) != 0;
 }
 
 } // namespace
@@ -37,45 +108,41 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s OUTPUT.ico PICTURE.png [PICTURE.png ...]\n", argv[0]);
         return 2;
     }
-    std::vector<std::vector<uint8_t>> pictures;
-    std::vector<uint32_t> sizes;
+    std::vector<uint32_t> sides;
+    std::vector<std::vector<uint8_t>> entries;
     for (int i = 2; i < argc; i++) {
-        std::ifstream in(argv[i], std::ios::binary);
-        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        // The signature, then the IHDR chunk with the width and height.
-        static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-        if (bytes.size() < 24 || !std::equal(signature, signature + 8, bytes.begin())) {
-            std::fprintf(stderr, "%s: %s is not a PNG file\n", argv[0], argv[i]);
+        picture read;
+        if (!read_picture(argv[i], read)) {
+            std::fprintf(stderr, "%s: %s is not a square PNG picture of 1 to 256 pixels\n", argv[0], argv[i]);
             return 1;
         }
-        uint32_t width = big_endian32(bytes, 16), height = big_endian32(bytes, 20);
-        if (width != height || width == 0 || width > 256) {
-            std::fprintf(stderr, "%s: %s is not square, 1 to 256 pixels\n", argv[0], argv[i]);
+        std::vector<uint8_t> entry;
+        if (read.side < 256) {
+            entry = bitmap_entry(read);
+        } else if (!png_entry(read, entry)) {
+            std::fprintf(stderr, "%s: cannot encode %s again\n", argv[0], argv[i]);
             return 1;
         }
-        sizes.push_back(width);
-        pictures.push_back(std::move(bytes));
+        sides.push_back(read.side);
+        entries.push_back(std::move(entry));
     }
 
     std::vector<uint8_t> out;
-    put16(out, 0);                                   // reserved
-    put16(out, 1);                                   // an icon, not a cursor
-    put16(out, static_cast<uint32_t>(pictures.size()));
-    auto offset = static_cast<uint32_t>(6 + 16 * pictures.size());
-    for (size_t i = 0; i < pictures.size(); i++) {
-        uint8_t side = sizes[i] == 256 ? 0 : static_cast<uint8_t>(sizes[i]); // 0 stands for 256
-        out.push_back(side);
-        out.push_back(side);
-        out.push_back(0); // no colour count: not a palette icon entry
-        out.push_back(0); // reserved
-        put16(out, 1);    // planes
-        put16(out, 32);   // bits a pixel, as Windows draws it
-        put32(out, static_cast<uint32_t>(pictures[i].size()));
+    put16(out, 0); // reserved
+    put16(out, 1); // an icon, not a cursor
+    put16(out, static_cast<uint32_t>(entries.size()));
+    auto offset = static_cast<uint32_t>(6 + 16 * entries.size());
+    for (size_t i = 0; i < entries.size(); i++) {
+        uint8_t side = sides[i] == 256 ? 0 : static_cast<uint8_t>(sides[i]); // 0 stands for 256
+        out.insert(out.end(), {side, side, 0, 0}); // no palette; a reserved byte
+        put16(out, 1);                             // planes
+        put16(out, 32);                            // bits a pixel
+        put32(out, static_cast<uint32_t>(entries[i].size()));
         put32(out, offset);
-        offset += static_cast<uint32_t>(pictures[i].size());
+        offset += static_cast<uint32_t>(entries[i].size());
     }
-    for (const std::vector<uint8_t>& picture : pictures) {
-        out.insert(out.end(), picture.begin(), picture.end());
+    for (const std::vector<uint8_t>& entry : entries) {
+        out.insert(out.end(), entry.begin(), entry.end());
     }
     std::ofstream file(argv[1], std::ios::binary);
     file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));

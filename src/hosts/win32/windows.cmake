@@ -50,6 +50,7 @@ endif()
 
 # Native: the icon file, from the same pictures the Linux package installs.
 add_executable(minehunt_ico tools/ico_file.cpp)
+target_link_libraries(minehunt_ico PRIVATE PNG::PNG)
 set(ico_folder ${CMAKE_BINARY_DIR}/windows-icon)
 set(ico_sizes 16 24 32 48 64 256)
 set(ico_arguments)
