@@ -150,6 +150,63 @@ TEST_F(Win32Window, ButtonReleasedOutsideTheWindowIsSeen)
     })) << "the release outside the window was lost" << board_map(last_picture(), board);
 }
 
+// Every button change reaches the game, in order: three right clicks bring
+// a square back to no mark, so a square's mark tells its clicks modulo three.
+TEST_F(Win32Window, RightClickStormsLoseNoClick)
+{
+    start_exe({"30", "28", "-1"});
+    ASSERT_FALSE(HasFatalFailure());
+    board_geometry board = board_of(30, 28);
+    struct storm {
+        int column, clicks;
+        square_mark mark;
+    };
+    const storm storms[] = {
+        {5, 300, square_mark::none},
+        {6, 301, square_mark::mine},
+        {7, 302, square_mark::maybe},
+        {8, 1, square_mark::mine}, // comes last: once it shows, every click before it has been read
+    };
+    for (const storm& s : storms) {
+        point_at_square(board, s.column, 5, 12, 12);
+        xdotool({"click", "--repeat", std::to_string(s.clicks), "--delay", "1", "3"});
+    }
+    park_pointer();
+    EXPECT_TRUE(wait_for_picture([&](const frame_picture& frame) { return mark_of(frame, board, 8, 5) == square_mark::mine; },
+                                 2 * EFFECT_TIMEOUT_MS))
+        << "the last click never showed";
+    for (const storm& s : storms) {
+        EXPECT_EQ(mark_of(last_picture(), board, s.column, 5), s.mark) << "after " << s.clicks << " clicks";
+        EXPECT_EQ(look_of(last_picture(), board, s.column, 5), square_look::raised);
+    }
+    EXPECT_EQ(mines_line(last_picture()), "Mines:   -3");
+}
+
+// Resized, the window shows the whole frame at the largest whole scale that
+// fits, centred between black borders, painted again from what it showed.
+TEST_F(Win32Window, ResizedTheWindowShowsTheWholeBoardLetterboxed)
+{
+    start_exe({"2", "2", "4"}); // won at once: nothing more is drawn until a key
+    ASSERT_FALSE(HasFatalFailure());
+    board_geometry board = board_of(2, 2);
+    ASSERT_TRUE(wait_for_picture([&](const frame_picture& frame) { return every_square_mine_marked(frame, board); }));
+    // At the screen's corner, where every size tried lies on the screen.
+    xdotool({"windowmove", window(), "0", "0"});
+    struct size_case {
+        int width, height, scale;
+    };
+    for (const size_case& size : {size_case{1000, 700, 1}, size_case{1280, 1000, 2}, size_case{700, 500, 1}}) {
+        xdotool({"windowsize", window(), std::to_string(size.width), std::to_string(size.height)});
+        EXPECT_TRUE(wait_for_picture([&](const frame_picture& frame) {
+            return frame.window_width == size.width && frame.window_height == size.height && frame.whole() &&
+                   frame.scale == size.scale && every_square_mine_marked(frame, board) &&
+                   mines_line(frame) == "Mines:    0";
+        })) << size.width << " x " << size.height << ": the window is " << last_picture().window_width << " x "
+            << last_picture().window_height << ", scale " << last_picture().scale
+            << (last_picture().whole() ? "" : ", not the whole frame") << board_map(last_picture(), board);
+    }
+}
+
 TEST_F(Win32Window, BoardOfMinesOnlyIsWonAtOnceAndTheTitleAsksForAKey)
 {
     start_exe({"2", "2", "4"});
