@@ -49,7 +49,7 @@ if(MINEHUNT_WIN32)
 endif()
 
 # Native: the icon file, from the same pictures the Linux package installs.
-add_executable(minehunt_ico tools/ico_file.cpp)
+add_executable(minehunt_ico EXCLUDE_FROM_ALL tools/ico_file.cpp)
 target_link_libraries(minehunt_ico PRIVATE PNG::PNG)
 set(ico_folder ${CMAKE_BINARY_DIR}/windows-icon)
 set(ico_sizes 16 24 32 48 64 256)
@@ -85,6 +85,7 @@ if(MINEHUNT_MINGW_CXX)
       -DMINEHUNT_WERROR=${MINEHUNT_WERROR}
       -DMINEHUNT_WINDOWS_ICON=${MINEHUNT_ICO}
     BUILD_ALWAYS ON
+    EXCLUDE_FROM_ALL ON
     INSTALL_COMMAND ""
     DEPENDS minehunt_windows_icon)
   set(MINEHUNT_WINDOWS_EXE ${MINEHUNT_WINDOWS_BUILD}/minehunt.exe)
