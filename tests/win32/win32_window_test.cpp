@@ -321,6 +321,17 @@ TEST_F(Win32Window, WithoutAConsoleTheUsageComesInAMessageBox)
     EXPECT_EQ(game().standard_error(), "");
 }
 
+// Wine with no X display to open a window on: CreateWindow fails, and the
+// program ends as it does when it finds no graphics adapter.
+TEST_F(Win32Window, NoWindowGivesTheGraphicsMessageAndStatus98)
+{
+    process_result run = run_process(WINE_PROGRAM, {WINE_PROGRAM, MINEHUNT_EXE, "5", "5"}, {"DISPLAY=", "WAYLAND_DISPLAY="},
+                                     START_TIMEOUT_MS);
+    EXPECT_EQ(run.status, 98) << run.err;
+    EXPECT_EQ(run.out, " Graphics System Error: no graphics adapter found (cannot open a window)\n");
+    EXPECT_EQ(run.err, "");
+}
+
 TEST_F(Win32Window, IdleGameCostsNoCpu)
 {
     start_exe({"10", "10"});
