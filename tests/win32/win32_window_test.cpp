@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "support/usage_text.h"
+#include "window_icon.h"
 #include "wine_fixture.h"
 
 namespace {
@@ -59,6 +60,13 @@ TEST_F(Win32Window, OpensHiddenThenAtAWholeScaleShowingTheRaisedBoard)
     EXPECT_TRUE(wait_for_picture([](const frame_picture& frame) { return time_shown(frame, LIGHTRED) >= 2; }))
         << "time line reads '" << time_line(last_picture(), LIGHTRED) << "'";
     EXPECT_EQ(window_title(display(), window()), "minehunt");
+
+    // Its icon is the game's mine-marked square: light grey, the mark's
+    // yellow at the centre.
+    std::vector<unsigned long> icon = window_icon(display(), window(), 32);
+    ASSERT_EQ(icon.size(), 32U * 32U) << "the window has no icon of 32 x 32";
+    EXPECT_EQ(icon[4 * 32 + 4] & 0xFFFFFFU, 0xAAAAAAU);
+    EXPECT_EQ(icon[16 * 32 + 16] & 0xFFFFFFU, 0xFFFF55U);
 
     std::vector<unsigned long> mapped = watcher.mapped();
     EXPECT_EQ(std::count(mapped.begin(), mapped.end(), std::stoul(window())), 1)
