@@ -73,21 +73,23 @@ TEST_F(Win32Window, OpensHiddenThenAtAWholeScaleShowingTheRaisedBoard)
         << "the game's window was not seen being mapped exactly once";
 }
 
-TEST_F(Win32Window, TheSmallerScreenGivesAWindowOf350Lines)
+TEST_F(Win32Window, TheShortScreenOpensAtItsScaleWithItsBoardAndPlays)
 {
-    setenv("MINEHUNT_SCREEN", "ega", 1);
-    launch_exe({});
-    unsetenv("MINEHUNT_SCREEN");
-    std::string found;
-    ASSERT_TRUE(poll_until(
-        [&] {
-            found = run_x_program(display(), {"xdotool", "search", "--onlyvisible", "--name", "^minehunt$"}).out;
-            return !found.empty() || game().ended();
-        },
-        START_TIMEOUT_MS));
-    ASSERT_FALSE(game().ended()) << game().standard_error();
-    found = found.substr(0, found.find('\n'));
-    expect_whole_scale(geometry(found), screen_size(), 350);
+    start_exe({}, {"MINEHUNT_SCREEN=ega"}, EGA_FRAME_HEIGHT);
+    ASSERT_FALSE(HasFatalFailure());
+    expect_whole_scale(geometry(window()), screen_size(), EGA_FRAME_HEIGHT);
+    // 30 x 20 squares and 96 mines on the 350-line screen.
+    board_geometry board = board_of(30, 20, EGA_FRAME_HEIGHT);
+    EXPECT_TRUE(every_square(last_picture(), board, square_look::raised)) << board_map(last_picture(), board);
+    EXPECT_TRUE(wait_for_picture([](const frame_picture& frame) { return mines_line(frame) == "Mines:   96"; }))
+        << "mines line reads '" << mines_line(last_picture()) << "'";
+    point_at_square(board, 3, 4, 12, 12);
+    xdotool({"click", "3"});
+    EXPECT_TRUE(wait_for_picture([&](const frame_picture& frame) {
+        return mark_of(frame, board, 3, 4) == square_mark::mine && mines_line(frame) == "Mines:   95";
+    })) << "no mine mark after a right click: " << mark_of(last_picture(), board, 3, 4);
+    xdotool({"key", "Escape"});
+    expect_exit_status(0);
 }
 
 TEST_F(Win32Window, OneClickOnAMineFreeBoardOpensEverySquare)

@@ -36,11 +36,12 @@ std::string wine_test::binary() const
     return linux_game_ ? std::string(MINEHUNT_BINARY) : std::string(WINE_PROGRAM);
 }
 
-void wine_test::start_exe(const std::vector<std::string>& args)
+void wine_test::start_exe(const std::vector<std::string>& args, const std::vector<std::string>& environment,
+                          int frame_height)
 {
     std::vector<std::string> all{MINEHUNT_EXE};
     all.insert(all.end(), args.begin(), args.end());
-    start(all);
+    start(all, environment, frame_height);
 }
 
 void wine_test::launch_exe(const std::vector<std::string>& args)
