@@ -217,7 +217,7 @@ TEST_F(Win32Window, ResizedTheWindowShowsTheWholeBoardLetterboxed)
     }
 }
 
-TEST_F(Win32Window, BoardOfMinesOnlyIsWonAtOnceAndTheTitleAsksForAKey)
+TEST_F(Win32Window, BoardOfMinesOnlyIsWonAtOnce)
 {
     start_exe({"2", "2", "4"});
     ASSERT_FALSE(HasFatalFailure());
@@ -229,9 +229,28 @@ TEST_F(Win32Window, BoardOfMinesOnlyIsWonAtOnceAndTheTitleAsksForAKey)
     EXPECT_TRUE(wait_for_picture(shows_the_win)) << board_map(last_picture(), board) << "\nmines line '"
                                                  << mines_line(last_picture()) << "', time line in green '"
                                                  << time_line(last_picture(), LIGHTGREEN) << "'";
+    xdotool({"key", "Escape"});
+    expect_exit_status(0);
+}
+
+// The title says what to do while the program waits for the key after a
+// game, and only then.
+TEST_F(Win32Window, TitleAsksForAKeyOnlyWhileAGameHasEnded)
+{
+    const std::string playing = "minehunt";
     const std::string asking = "minehunt \u2014 a key for a new game, Esc to quit";
-    EXPECT_TRUE(poll_until([&] { return window_title(display(), window()) == asking; }, EFFECT_TIMEOUT_MS))
-        << "title '" << window_title(display(), window()) << "'";
+    auto title_becomes = [&](const std::string& wanted) {
+        return poll_until([&] { return window_title(display(), window()) == wanted; }, EFFECT_TIMEOUT_MS);
+    };
+    start_exe({"2", "2", "3"}); // one mine-free square: any click ends the game
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(window_title(display(), window()), playing);
+    point_at_square(board_of(2, 2), 0, 0);
+    xdotool({"click", "1"});
+    EXPECT_TRUE(title_becomes(asking)) << "title after the game ended: '" << window_title(display(), window()) << "'";
+    xdotool({"key", "n"});
+    EXPECT_TRUE(title_becomes(playing)) << "title once a new game began: '" << window_title(display(), window())
+                                        << "'";
     xdotool({"key", "Escape"});
     expect_exit_status(0);
 }
