@@ -138,6 +138,9 @@ LRESULT CALLBACK game_window_procedure(HWND window, UINT message, WPARAM wparam,
     case WM_SIZE:
         client_area_changed();
         return 0;
+    case WM_DISPLAYCHANGE:
+        display_settings_changed();
+        return 0;
     case WM_GETMINMAXINFO:
         if (!window_fullscreen()) {
             minimum_window_size(*reinterpret_cast<MINMAXINFO*>(lparam));

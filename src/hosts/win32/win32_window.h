@@ -40,5 +40,9 @@ void minimum_window_size(MINMAXINFO& limits);
 // Whether the window is fullscreen now; it then keeps its size.
 bool window_fullscreen();
 
+// The desktop's resolution changed: a fullscreen window covers the monitor
+// again.
+void display_settings_changed();
+
 // The window is gone: the next one starts windowed.
 void forget_fullscreen();
