@@ -92,6 +92,17 @@ TEST_F(Win32Window, TheShortScreenOpensAtItsScaleWithItsBoardAndPlays)
     expect_exit_status(0);
 }
 
+TEST_F(Win32Window, AScreenNamedWrongGivesTheTallScreenAndAWarning)
+{
+    start_exe({"5", "5", "-1"}, {"MINEHUNT_SCREEN=cga"});
+    ASSERT_FALSE(HasFatalFailure());
+    expect_whole_scale(geometry(window()), screen_size(), FRAME_HEIGHT);
+    xdotool({"key", "Escape"});
+    expect_exit_status(0);
+    EXPECT_EQ(game().standard_error(),
+              "minehunt: MINEHUNT_SCREEN 'cga' is not a screen: use ega (640 x 350) or vga (640 x 480, the default)\n");
+}
+
 TEST_F(Win32Window, OneClickOnAMineFreeBoardOpensEverySquare)
 {
     start_exe({"5", "5", "-1"});
