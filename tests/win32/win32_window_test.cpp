@@ -1,7 +1,8 @@
-// minehunt.exe under Wine, played as the Linux window is played: its window
-// and first frame, clicks, marks, a win, keys and the fullscreen toggle,
-// how it ends, its usage text, and an idle game costing no CPU. The same
-// pictures are read with the same frame reader as the Linux window's.
+// minehunt.exe under Wine, played as the Linux window is played: its window,
+// icon and first frame on either screen, clicks, marks, a win, the title,
+// keys and the fullscreen toggle, resizing, how it ends, its texts with and
+// without a console, and an idle game costing no CPU. The pictures are read
+// with the same frame reader as the Linux window's.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,7 +43,7 @@ void expect_whole_scale(const window_geometry& shown, const window_geometry& scr
         << "the window lies partly off the screen at " << shown.x << "," << shown.y;
 }
 
-TEST_F(Win32Window, OpensHiddenThenAtAWholeScaleShowingTheRaisedBoard)
+TEST_F(Win32Window, OpensOnceAtAWholeScaleWithItsIconShowingTheRaisedBoard)
 {
     map_watcher watcher(display());
     ASSERT_TRUE(watcher.watching());
