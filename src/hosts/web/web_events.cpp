@@ -1,37 +1,45 @@
-// The web host's input: the page's mouse and key events, taken through the
-// browser's HTML5 event API, queued as they arrive and handed to the
-// platform in that order by host_poll. host_wait yields to the page until
-// the next event or the clock's next second, so an idle game costs nothing.
+// The web host's input: the page's pointer and key events, queued as they
+// arrive in a ring allocated with the program and handed to the platform in
+// that order by host_poll. Mouse, pen and touch share the page's Pointer
+// Events; a finger goes through the touch gestures (web_touch.h) first.
+// host_wait yields to the page until the next event, the next moment a
+// gesture needs, or the clock's next second, so an idle game costs nothing.
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <string_view>
 
 #include "hosts/web/web_events.h"
 #include "hosts/web/web_keys.h"
+#include "hosts/web/web_touch.h"
 #include "hosts/web/web_video.h"
 #include "platform/host.h"
 #include "platform/input.h"
+
+extern "C" void web_pointer_event(int kind, int touch, int finger, int buttons, double client_x, double client_y);
 
 // Resolves the promise host_wait is waiting on, if it is waiting.
 EM_JS(void, web_wake, (), {
     if (Module.minehuntWake) Module.minehuntWake();
 });
 
-// Waits for web_wake or until 1 ms after the next whole second of the
-// clock, whichever comes first. The program's stack is put aside while the
-// page runs (Asyncify), so the page stays responsive and idle.
-EM_ASYNC_JS(void, web_wait_for_event, (), {
+// Waits for web_wake, for wait_ms when that is not negative, or until 1 ms
+// after the next whole second of the clock, whichever comes first. The
+// program's stack is put aside while the page runs (Asyncify), so the page
+// stays responsive and idle.
+EM_ASYNC_JS(void, web_wait_for_event, (double wait_ms), {
     await new Promise((resolve) => {
         const wake = () => {
             clearTimeout(timer);
             Module.minehuntWake = null;
             resolve();
         };
-        const timer = setTimeout(wake, 1001 - Date.now() % 1000);
+        let delay = 1001 - Date.now() % 1000;
+        if (wait_ms >= 0 && wait_ms < delay) delay = Math.ceil(wait_ms);
+        const timer = setTimeout(wake, delay);
         Module.minehuntWake = wake;
     });
 });
@@ -47,13 +55,56 @@ EM_JS(int, web_canvas_rect, (double* rect), {
     return 1;
 });
 
+// The page's pointer events, over the whole page so that moves and releases
+// past the canvas's edge still count, as a window follows its pointer. The
+// page never scrolls, zooms, selects or opens a menu for them, and a tap is
+// not also a click; the page's own controls (buttons, forms) keep theirs.
+EM_JS(void, web_pointer_listen, (int listen), {
+    const kinds = {pointerdown: 0, pointermove: 1, pointerup: 2, pointercancel: 3};
+    const own = (event) => event.target && event.target.closest && event.target.closest('button, input, form, a');
+    if (!listen) {
+        for (const entry of Module.minehuntListeners || []) {
+            window.removeEventListener(entry[0], entry[1], entry[2]);
+        }
+        Module.minehuntListeners = null;
+        return;
+    }
+    const pointer = (event) => {
+        if (own(event)) return;
+        const touch = event.pointerType === 'touch' ? 1 : 0;
+        _web_pointer_event(kinds[event.type], touch, event.pointerId, event.buttons, event.clientX, event.clientY);
+        if (event.type === 'pointerdown' && event.cancelable) event.preventDefault();
+    };
+    const quiet = (event) => {
+        if (!own(event) && event.cancelable) event.preventDefault();
+    };
+    const listeners = [];
+    for (const name of Object.keys(kinds)) listeners.push([name, pointer, {passive: false}]);
+    for (const name of ['mousedown', 'touchstart', 'touchend', 'touchmove', 'dblclick', 'selectstart']) {
+        listeners.push([name, quiet, {passive: false}]);
+    }
+    for (const entry of listeners) window.addEventListener(entry[0], entry[1], entry[2]);
+    Module.minehuntListeners = listeners;
+});
+
+// A short buzz for the long press's mark, where the device has one.
+EM_JS(void, web_vibrate, (), {
+    if (navigator.vibrate) navigator.vibrate(25);
+});
+
+// Alt+Enter is the page's: fullscreen on and off.
+EM_JS(void, web_toggle_fullscreen, (), {
+    if (Module.toggleFullscreen) Module.toggleFullscreen();
+});
+
 namespace {
 
 constexpr int FRAME_WIDTH = 640;
-constexpr int FRAME_HEIGHT = 480;
 
-// Room for a long burst; events beyond it are dropped, as a full buffer drops them.
-constexpr size_t QUEUE_LIMIT = 4096;
+// Room for a long burst, allocated with the program: what arrives while it
+// is full is dropped, as a full buffer drops it. Only the events the driver
+// has no room for yet wait here; the driver says when (input_full).
+constexpr size_t QUEUE_SIZE = 4096;
 
 enum class event_kind : uint8_t { motion, button, key };
 
@@ -61,19 +112,41 @@ struct queued_event {
     event_kind kind;
     int16_t a, b; // motion: x and y; button: the button; key: the code
     bool down;
+    bool own_poll;      // handed over alone: the next event waits for the next poll
+    double not_before;  // ms of emscripten_get_now; 0 for at once
 };
 
-std::vector<queued_event> queue;
+queued_event queue[QUEUE_SIZE];
+size_t head = 0, count = 0;
 bool listening = false;
+int mouse_buttons = 0; // the mouse's and pen's buttons as last seen, a bit each
+
+queued_event& at(size_t i)
+{
+    return queue[(head + i) % QUEUE_SIZE];
+}
 
 void enqueue(const queued_event& event)
 {
-    if (event.kind == event_kind::motion && !queue.empty() && queue.back().kind == event_kind::motion) {
-        queue.back() = event; // a move after a move: only the latest position matters
-    } else if (queue.size() < QUEUE_LIMIT) {
-        queue.push_back(event);
+    if (event.kind == event_kind::motion && count > 0 && at(count - 1).kind == event_kind::motion) {
+        at(count - 1) = event; // a move after a move: only the latest position matters
+    } else if (count < QUEUE_SIZE) {
+        at(count) = event;
+        count++;
     }
     web_wake();
+}
+
+void from_touch(const touch_event& event)
+{
+    if (event.is_button) {
+        enqueue(queued_event{event_kind::button, event.button, 0, event.down, true, event.at_ms});
+    } else {
+        enqueue(queued_event{event_kind::motion, event.x, event.y, false, false, 0});
+    }
+    if (event.felt) {
+        web_vibrate();
+    }
 }
 
 int16_t to_int16(double value)
@@ -81,48 +154,45 @@ int16_t to_int16(double value)
     return static_cast<int16_t>(std::fmax(-32768.0, std::fmin(32767.0, value)));
 }
 
-// The frame pixel under the event, from where the page's canvas lies and
-// how large it is shown; may lie outside the frame.
-void enqueue_position(const EmscriptenMouseEvent& event)
+// The frame pixel under a point of the page, from where the canvas lies and
+// how large it is shown; may lie outside the frame. False when the canvas is
+// not laid out: nowhere to point at.
+bool frame_point(double client_x, double client_y, int16_t& x, int16_t& y)
 {
     double rect[4]; // left, top, width, height in page pixels
     if (web_canvas_rect(rect) == 0) {
-        return; // the canvas is not laid out: nowhere to point at
+        return false;
     }
-    double x = std::floor((static_cast<double>(event.clientX) - rect[0]) * FRAME_WIDTH / rect[2]);
-    double y = std::floor((static_cast<double>(event.clientY) - rect[1]) * FRAME_HEIGHT / rect[3]);
-    enqueue(queued_event{event_kind::motion, to_int16(x), to_int16(y), false});
+    x = to_int16(std::floor((client_x - rect[0]) * FRAME_WIDTH / rect[2]));
+    y = to_int16(std::floor((client_y - rect[1]) * web_frame_height() / rect[3]));
+    return true;
 }
 
-// The page numbers its buttons 0 left, 1 middle, 2 right, 3 back, 4 forward.
-int16_t platform_button(unsigned short button)
+// A mouse or pen: the buttons that changed since the last event, each a
+// change of its own, after the move. The page's bits are left, right,
+// middle, back, forward: the platform's numbering.
+void mouse_event(int buttons, int16_t x, int16_t y)
 {
-    switch (button) {
-    case 0: return 0;
-    case 1: return 2;
-    case 2: return 1;
-    case 3: return 3;
-    case 4: return 4;
-    default: return -1;
+    enqueue(queued_event{event_kind::motion, x, y, false, false, 0});
+    for (int16_t button = 0; button < 5; button++) {
+        int bit = 1 << button;
+        if ((buttons & bit) != (mouse_buttons & bit)) {
+            enqueue(queued_event{event_kind::button, button, 0, (buttons & bit) != 0, false, 0});
+        }
     }
+    mouse_buttons = buttons;
 }
 
-EM_BOOL on_mouse_move(int, const EmscriptenMouseEvent* event, void*)
+void touch_event_at(int kind, int finger, int16_t x, int16_t y)
 {
-    enqueue_position(*event);
-    return EM_FALSE;
-}
-
-EM_BOOL on_mouse_button(int type, const EmscriptenMouseEvent* event, void*)
-{
-    int16_t button = platform_button(event->button);
-    if (button < 0) {
-        return EM_FALSE;
+    double now = emscripten_get_now();
+    touch_time(now);
+    switch (kind) {
+    case 0: touch_down(finger, x, y, now); break;
+    case 1: touch_move(finger, x, y, now); break;
+    case 2: touch_up(finger, x, y, now); break;
+    default: touch_cancel(finger); break;
     }
-    enqueue_position(*event);
-    enqueue(queued_event{event_kind::button, button, 0, type == EMSCRIPTEN_EVENT_MOUSEDOWN});
-    // No text selection, no scrolling by the middle button: the press is the game's.
-    return EM_TRUE;
 }
 
 EM_BOOL on_key_down(int, const EmscriptenKeyboardEvent* event, void*)
@@ -130,9 +200,14 @@ EM_BOOL on_key_down(int, const EmscriptenKeyboardEvent* event, void*)
     if (event->metaKey) {
         return EM_FALSE; // the system's own shortcuts
     }
+    if (event->altKey && !event->ctrlKey && (std::string_view(event->code) == "Enter" ||
+                                             std::string_view(event->code) == "NumpadEnter")) {
+        web_toggle_fullscreen();
+        return EM_TRUE; // the page's key, never the game's
+    }
     pc_codes codes = pc_codes_for_key(event->key, event->code, event->ctrlKey, event->altKey);
     for (uint8_t i = 0; i < codes.count; ++i) {
-        enqueue(queued_event{event_kind::key, codes.codes[i], 0, false});
+        enqueue(queued_event{event_kind::key, codes.codes[i], 0, false, false, 0});
     }
     // A key the game takes is not the browser's as well.
     return codes.count > 0 ? EM_TRUE : EM_FALSE;
@@ -140,18 +215,30 @@ EM_BOOL on_key_down(int, const EmscriptenKeyboardEvent* event, void*)
 
 } // namespace
 
+// Called by the page for each pointer event: kind 0 down, 1 move, 2 up,
+// 3 cancelled; touch for a finger; buttons the page's bits.
+extern "C" EMSCRIPTEN_KEEPALIVE void web_pointer_event(int kind, int touch, int finger, int buttons, double client_x,
+                                                       double client_y)
+{
+    int16_t x = 0, y = 0;
+    bool placed = frame_point(client_x, client_y, x, y);
+    if (touch != 0) {
+        if (placed || kind == 3) {
+            touch_event_at(placed ? kind : 3, finger, x, y);
+        }
+    } else if (placed) {
+        mouse_event(kind == 3 ? 0 : buttons, x, y);
+    }
+}
+
 void web_input_start()
 {
     if (listening) {
         return;
     }
-    // Moves and releases are followed over the whole page, and past its
-    // edge while a button is held, as a window follows its pointer.
-    const char* page = EMSCRIPTEN_EVENT_TARGET_WINDOW;
-    emscripten_set_mousemove_callback(page, nullptr, EM_FALSE, on_mouse_move);
-    emscripten_set_mousedown_callback(page, nullptr, EM_FALSE, on_mouse_button);
-    emscripten_set_mouseup_callback(page, nullptr, EM_FALSE, on_mouse_button);
-    emscripten_set_keydown_callback(page, nullptr, EM_FALSE, on_key_down);
+    touch_attach(from_touch);
+    web_pointer_listen(1);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, on_key_down);
     listening = true;
 }
 
@@ -160,19 +247,27 @@ void web_input_stop()
     if (!listening) {
         return;
     }
+    web_pointer_listen(0);
     emscripten_html5_remove_all_event_listeners();
-    queue.clear();
+    touch_reset();
+    head = count = 0;
     listening = false;
 }
 
 void host_poll()
 {
     // Handing an event over never runs page code, so nothing joins the
-    // queue while it is drained. What the driver has no room for yet stays
-    // for the next poll.
-    size_t handed = 0;
-    for (; handed < queue.size() && !input_full(); handed++) {
-        const queued_event& event = queue[handed];
+    // queue while it is drained, except what a finger held long enough
+    // marks. What the driver has no room for yet stays for the next poll.
+    double now = emscripten_get_now();
+    touch_time(now);
+    while (count > 0 && !input_full()) {
+        const queued_event event = at(0);
+        if (event.not_before > now) {
+            break; // a gesture's next change, not due yet
+        }
+        head = (head + 1) % QUEUE_SIZE;
+        count--;
         switch (event.kind) {
         case event_kind::motion:
             post_pointer_motion(event.a, event.b);
@@ -184,15 +279,23 @@ void host_poll()
             post_key(static_cast<uint8_t>(event.a));
             break;
         }
+        if (event.own_poll) {
+            break; // a reading of its own for each of a gesture's changes
+        }
     }
-    queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(handed));
     web_video_poll();
 }
 
 void host_wait()
 {
-    if (!queue.empty()) {
-        return; // already something for the caller's poll
+    double now = emscripten_get_now();
+    double wake_at = touch_deadline_ms();
+    if (count > 0) {
+        double due = at(0).not_before;
+        if (due <= now) {
+            return; // already something for the caller's poll
+        }
+        wake_at = wake_at < 0 ? due : std::fmin(wake_at, due);
     }
-    web_wait_for_event();
+    web_wait_for_event(wake_at < 0 ? -1.0 : std::fmax(0.0, wake_at - now));
 }

@@ -1,12 +1,16 @@
-// The web host's display: the page's canvas, 640 x 480 pixels, drawn through
-// its 2D context; each frame puts only the band of rows that changed since
-// the last one. The page scales the canvas up by CSS and shows it with the
+// The web host's display: the page's canvas, 640 x 480 pixels (or 640 x 350
+// when the address ends in #ega), drawn through its 2D context; each frame
+// puts only the boxes that changed. The page scales the canvas up by CSS,
+// lays it out around the board the pointer is held in, and shows it with the
 // first frame, so a start refused right after graphics never flashes a board.
 #include <emscripten/emscripten.h>
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 
+#include "hosts/common/screen_choice.h"
+#include "hosts/web/web_touch.h"
 #include "hosts/web/web_video.h"
 #include "platform/host.h"
 #include "platform/input.h"
@@ -52,6 +56,24 @@ EM_JS(void, web_canvas_put, (const uint8_t* rgba, int width, int rows, int x, in
     Module.minehuntContext.putImageData(new ImageData(pixels, width, rows), x, y);
 });
 
+// The address's fragment (#ega), decoded, in at most size bytes with its
+// terminating zero; longer ones are cut, which still names no screen.
+EM_JS(void, web_screen_fragment, (char* out, int size), {
+    let value = location.hash.slice(1);
+    try {
+        value = decodeURIComponent(value);
+    } catch (malformed) {
+        // not valid escapes: taken as typed
+    }
+    stringToUTF8(value.slice(0, size), out, size);
+});
+
+// Tells the page the board's rectangle of the frame (inclusive ends), for
+// the view that shows the board large.
+EM_JS(void, web_board_rect, (int x0, int y0, int x1, int y1), {
+    if (Module.boardRect) Module.boardRect(x0, y0, x1, y1);
+});
+
 // The page's title says what to do while the game waits for the key after
 // a game, as the window's does.
 EM_JS(void, web_page_title, (int awaiting), {
@@ -61,10 +83,13 @@ EM_JS(void, web_page_title, (int awaiting), {
 namespace {
 
 constexpr int FRAME_WIDTH = 640;
-constexpr int FRAME_HEIGHT = 480; // the VGA frame we always offer
+constexpr int FRAME_HEIGHT = 480; // the taller of the two frames
+
+host_adapter adapter = HOST_ADAPTER_VGA;
+int frame_height = FRAME_HEIGHT;
 
 bool have_context = false;
-bool open = false;
+bool is_open = false;
 bool shown = false;
 
 // One changed box of the frame as the canvas takes it: R, G, B, A bytes a
@@ -98,30 +123,38 @@ host_adapter host_video_open(const char** why)
         *why = "the canvas cannot be drawn on";
         return HOST_ADAPTER_NONE;
     }
-    if (!open) {
-        web_canvas_size(FRAME_WIDTH, FRAME_HEIGHT); // which also clears it
-        open = true;
+    if (!is_open) {
+        char fragment[64];
+        web_screen_fragment(fragment, sizeof fragment);
+        std::string warning;
+        adapter = screen_choice(fragment, "the address's fragment", &warning);
+        if (!warning.empty()) {
+            host_console_write(warning.data(), warning.size());
+        }
+        frame_height = adapter == HOST_ADAPTER_EGA ? 350 : FRAME_HEIGHT;
+        web_canvas_size(FRAME_WIDTH, frame_height); // which also clears it
+        is_open = true;
         shown = false;
         on_canvas = false;
     }
-    return HOST_ADAPTER_VGA;
+    return adapter;
 }
 
 void host_video_close()
 {
-    if (!open) {
+    if (!is_open) {
         return;
     }
     if (shown) {
         web_canvas_shown(0);
     }
-    open = false;
+    is_open = false;
     shown = false;
 }
 
 void host_present(const host_frame& frame)
 {
-    if (!open || frame.width != FRAME_WIDTH || frame.height != FRAME_HEIGHT) {
+    if (!is_open || frame.width != FRAME_WIDTH || frame.height != frame_height) {
         return;
     }
     uint8_t colours[16][4];
@@ -134,7 +167,7 @@ void host_present(const host_frame& frame)
     }
     // Only the boxes that changed go to the canvas: a second's tick of the
     // time line is a few rows of a few characters, not the whole frame.
-    host_box whole{0, 0, FRAME_WIDTH, FRAME_HEIGHT};
+    host_box whole{0, 0, FRAME_WIDTH, static_cast<int16_t>(frame_height)};
     const host_box* boxes = on_canvas ? frame.changed : &whole;
     int count = on_canvas ? frame.changed_count : 1;
     for (int i = 0; i < count; i++) {
@@ -160,14 +193,21 @@ void host_awaiting_key(bool awaiting)
     web_page_title(awaiting ? 1 : 0);
 }
 
-void host_pointer_range(int16_t, int16_t, int16_t, int16_t)
+void host_pointer_range(int16_t x_min, int16_t y_min, int16_t x_max, int16_t y_max)
 {
-    // The page always shows the whole frame.
+    // The range stops two pixels short of the board's last square.
+    touch_board(x_min, y_min, x_max, y_max);
+    web_board_rect(x_min, y_min, x_max + 2, y_max + 2);
+}
+
+int web_frame_height()
+{
+    return frame_height;
 }
 
 void web_video_poll()
 {
-    if (open && web_canvas_restored() != 0) {
+    if (is_open && web_canvas_restored() != 0) {
         on_canvas = false; // the whole frame again
         post_repaint();
     }
