@@ -1,20 +1,26 @@
 // The page around the game: reads the command line from the address,
-// starts the program on the canvas, keeps the canvas at the largest whole
-// number of screen pixels per frame pixel that fits the window, shows the
-// bytes the program writes and how it ended, and offers to start again.
+// starts the program on the canvas and lays it out (the whole frame at the
+// largest whole number of screen pixels per frame pixel on a large screen,
+// the board large with the status lines beside or above it on a small or
+// touch screen), shows the bytes the program writes and how it ended, and
+// offers to start again or to change the three numbers.
 'use strict';
 
 (function () {
   const stage = document.getElementById('stage');
+  const boardView = document.getElementById('board-view');
   const canvas = document.getElementById('screen');
+  const statusView = document.getElementById('status');
   const text = document.getElementById('text');
   const written = document.getElementById('console');
   const ending = document.getElementById('ending');
   const again = document.getElementById('again');
+  const numbers = document.getElementById('numbers');
+  const fullscreen = document.getElementById('fullscreen');
 
   // ?10+10+20: each word between the plus signs is one argument, with its
   // percent-escapes decoded (a plus sign itself is %2B, a space %20).
-  function commandLine() {
+  function queryWords() {
     return location.search.slice(1).split('+').filter((word) => word !== '').map((word) => {
       try {
         return decodeURIComponent(word);
@@ -24,19 +30,129 @@
     });
   }
 
+  // The runtime copies every argument onto the program's stack, so the
+  // words handed to it are bounded, in number and in length, in a way that
+  // cannot change what the program makes of them:
+  // - with four words or more the program reads none of their numbers and
+  //   looks only at the first character of the first, so four words stand
+  //   for any number of them;
+  // - a word is read as spaces (any of the six of C's isspace), a sign, then
+  //   digits up to the first other character, the value kept modulo 65536.
+  //   10^16 is a multiple of 65536, so only the last 16 of the digits count;
+  //   the spaces count only as the word's first character (not a digit).
+  //   A long word therefore becomes its first space (if any), its sign (if
+  //   any), the last 16 of its digits and the first character after them,
+  //   which reads the same number and begins with the same character (or,
+  //   where it began with a digit, still with a digit), all the program asks
+  //   of the first word's first character.
+  const MOST_WORDS = 4;
+  const LONGEST_WORD = 64;
+
+  function shortened(word) {
+    if (word.length <= LONGEST_WORD) return word;
+    const [, spaces, sign, digits] = /^([ \t\n\v\f\r]*)([+-]?)([0-9]*)/.exec(word);
+    const rest = word.slice(spaces.length + sign.length + digits.length);
+    return spaces.slice(0, 1) + sign + digits.slice(-16) + rest.slice(0, 1);
+  }
+
+  function commandLine() {
+    return queryWords().slice(0, MOST_WORDS).map(shortened);
+  }
+
+  // The status lines' rectangle of the frame: 11 text cells from x 0,
+  // centred 10 rows above and below the screen's middle row, with a row of
+  // black round them.
+  function statusRect() {
+    const middle = Math.floor((canvas.height - 1) / 2);
+    return { x0: 0, y0: middle - 15, x1: 88, y1: middle + 15 };
+  }
+
+  let board = null; // the board's rectangle of the frame, once the program confined the pointer there
+  let phone = false; // whether the board is shown on its own, large
+
+  function touchFirst() {
+    return window.matchMedia && matchMedia('(pointer: coarse)').matches;
+  }
+
+  // The element at (left, top) with this size, all in CSS pixels.
+  function place(element, left, top, width, height) {
+    element.style.left = left + 'px';
+    element.style.top = top + 'px';
+    element.style.width = width + 'px';
+    element.style.height = height + 'px';
+  }
+
   // Whole device pixels per frame pixel keep every pixel the same size and
   // sharp, at any zoom; the frame is centred between black borders.
-  function fit() {
+  function fitWhole(width, height) {
     const ratio = window.devicePixelRatio || 1;
-    const width = document.documentElement.clientWidth * ratio;
-    const height = document.documentElement.clientHeight * ratio;
-    const scale = Math.max(1, Math.floor(Math.min(width / canvas.width, height / canvas.height)));
-    const left = Math.max(0, Math.floor((width - canvas.width * scale) / 2));
-    const top = Math.max(0, Math.floor((height - canvas.height * scale) / 2));
-    canvas.style.width = canvas.width * scale / ratio + 'px';
-    canvas.style.height = canvas.height * scale / ratio + 'px';
-    canvas.style.left = left / ratio + 'px';
-    canvas.style.top = top / ratio + 'px';
+    const deviceWidth = width * ratio;
+    const deviceHeight = height * ratio;
+    const scale = Math.max(1, Math.floor(Math.min(deviceWidth / canvas.width, deviceHeight / canvas.height)));
+    const left = Math.max(0, Math.floor((deviceWidth - canvas.width * scale) / 2));
+    const top = Math.max(0, Math.floor((deviceHeight - canvas.height * scale) / 2));
+    place(boardView, 0, 0, width, height);
+    place(canvas, left / ratio, top / ratio, (canvas.width * scale) / ratio, (canvas.height * scale) / ratio);
+  }
+
+  // The board's rectangle scaled to fill the screen's width or height,
+  // whichever binds, and the status lines' rectangle at the same scale above
+  // it or beside it, whichever lets the board be larger. The canvas itself
+  // is moved so its board lies in the board's place, the rest clipped away.
+  function fitPhone(width, height) {
+    const s = statusRect();
+    const bw = board.x1 - board.x0 + 1;
+    const bh = board.y1 - board.y0 + 1;
+    const sw = s.x1 - s.x0;
+    const sh = s.y1 - s.y0;
+    const above = Math.min(width / Math.max(bw, sw), height / (bh + sh));
+    const beside = Math.min(width / (bw + sw), height / Math.max(bh, sh));
+    const scale = Math.max(above, beside);
+    const groupWidth = (above >= beside ? Math.max(bw, sw) : bw + sw) * scale;
+    const groupHeight = (above >= beside ? bh + sh : Math.max(bh, sh)) * scale;
+    const left = (width - groupWidth) / 2;
+    const top = (height - groupHeight) / 2;
+    let boardLeft, boardTop, statusLeft, statusTop;
+    if (above >= beside) {
+      statusLeft = left + (groupWidth - sw * scale) / 2;
+      statusTop = top;
+      boardLeft = left + (groupWidth - bw * scale) / 2;
+      boardTop = top + sh * scale;
+    } else {
+      statusLeft = left;
+      statusTop = top + (groupHeight - sh * scale) / 2;
+      boardLeft = left + sw * scale;
+      boardTop = top + (groupHeight - bh * scale) / 2;
+    }
+    place(boardView, boardLeft, boardTop, bw * scale, bh * scale);
+    place(canvas, -board.x0 * scale, -board.y0 * scale, canvas.width * scale, canvas.height * scale);
+    place(statusView, statusLeft, statusTop, sw * scale, sh * scale);
+  }
+
+  function fit() {
+    const width = document.documentElement.clientWidth;
+    const height = document.documentElement.clientHeight;
+    // The whole frame while it fits at a pixel per pixel and a mouse aims.
+    phone = board !== null && (touchFirst() || width < canvas.width || height < canvas.height);
+    statusView.hidden = !phone;
+    if (phone) {
+      fitPhone(width, height);
+      copyStatus();
+    } else {
+      fitWhole(width, height);
+    }
+  }
+
+  function copyStatus() {
+    if (!phone) return;
+    const s = statusRect();
+    if (statusView.width !== s.x1 - s.x0 || statusView.height !== s.y1 - s.y0) {
+      statusView.width = s.x1 - s.x0;
+      statusView.height = s.y1 - s.y0;
+    }
+    const context = statusView.getContext('2d', { alpha: false });
+    context.imageSmoothingEnabled = false;
+    context.drawImage(canvas, s.x0, s.y0, statusView.width, statusView.height, 0, 0, statusView.width, statusView.height);
   }
 
   // Each byte is shown as the character with its code, CR and LF included,
@@ -50,15 +166,45 @@
     text.hidden = false;
   }
 
-  function ended(message) {
+  // The three numbers as they stand in the address, for the form.
+  function fillNumbers() {
+    const words = queryWords();
+    for (const [i, name] of ['width', 'height', 'mines'].entries()) {
+      const word = words[i] || '';
+      numbers.elements[name].value = /^-?[0-9]{1,6}$/.test(word) ? word : '';
+    }
+  }
+
+  function ended(message, status) {
     stage.hidden = true;
     text.hidden = false;
     ending.textContent = message;
     again.hidden = false;
+    // After the usage text or a missing mouse the same command line would
+    // end the same way: the numbers can be changed here.
+    numbers.hidden = !(status === 1 || status === 2);
+    if (!numbers.hidden) fillNumbers();
     again.focus();
   }
 
+  function toggleFullscreen() {
+    if (document.fullscreenElement) {
+      document.exitFullscreen().catch(() => {});
+    } else if (document.documentElement.requestFullscreen) {
+      document.documentElement.requestFullscreen().catch(() => {});
+    }
+  }
+
   again.addEventListener('click', () => location.reload());
+  numbers.addEventListener('submit', (event) => {
+    event.preventDefault();
+    const words = ['width', 'height', 'mines'].map((name) => numbers.elements[name].value.trim());
+    while (words.length > 0 && words[words.length - 1] === '') words.pop();
+    const query = words.map((word) => (word === '' ? '0' : encodeURIComponent(word))).join('+');
+    location.assign(location.pathname + (query ? '?' + query : '') + location.hash);
+  });
+  fullscreen.hidden = !document.fullscreenEnabled;
+  fullscreen.addEventListener('click', toggleFullscreen);
   stage.addEventListener('contextmenu', (event) => event.preventDefault());
   window.addEventListener('resize', fit);
   // The program ends by unwinding out of itself; that is not an error.
@@ -67,6 +213,9 @@
       event.preventDefault();
     }
   });
+  if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+    navigator.serviceWorker.register('service-worker.js').catch(() => {});
+  }
 
   if (typeof createMinehunt != 'function' || typeof WebAssembly != 'object') {
     ended('This browser cannot run minehunt: it needs WebAssembly.');
@@ -86,9 +235,15 @@
     hideScreen() {
       stage.hidden = true;
     },
+    boardRect(x0, y0, x1, y1) {
+      board = { x0, y0, x1, y1 };
+      if (!stage.hidden) fit();
+    },
+    presented: copyStatus,
+    toggleFullscreen,
     writeText: write,
     onExit(status) {
-      ended('The program ended with exit status ' + status + '.');
+      ended('The program ended with exit status ' + status + '.', status);
     },
     onAbort(what) {
       ended('The program stopped: ' + what);

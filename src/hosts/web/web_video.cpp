@@ -43,10 +43,15 @@ EM_JS(void, web_canvas_size, (int width, int height), {
 });
 
 // The page's hooks: the canvas is shown at the first frame, hidden again
-// when the program leaves graphics mode.
+// when the program leaves graphics mode; and each frame is on the canvas
+// (the page copies the status lines from it for the phone view).
 EM_JS(void, web_canvas_shown, (int shown), {
     const hook = shown ? Module.showScreen : Module.hideScreen;
     if (hook) hook();
+});
+
+EM_JS(void, web_canvas_presented, (), {
+    if (Module.presented) Module.presented();
 });
 
 // Puts width x rows RGBA pixels from the program's memory on the canvas,
@@ -186,6 +191,7 @@ void host_present(const host_frame& frame)
         web_canvas_shown(1);
         shown = true;
     }
+    web_canvas_presented();
 }
 
 void host_awaiting_key(bool awaiting)
