@@ -53,13 +53,21 @@ let origin;
 let browser;
 
 function contentType(file) {
-  const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
+  const types = {
+    '.html': 'text/html',
+    '.js': 'text/javascript',
+    '.css': 'text/css',
+    '.wasm': 'application/wasm',
+    '.png': 'image/png',
+    '.webmanifest': 'application/manifest+json',
+  };
   return types[path.extname(file)] || 'application/octet-stream';
 }
 
 before(async () => {
   assert.ok(site && fs.existsSync(path.join(site, 'index.html')), 'MINEHUNT_SITE names a built page');
-  server = http.createServer((request, response) => {
+  // Room for an address of two million characters, as a browser sends it.
+  server = http.createServer({ maxHeaderSize: 4 * 1024 * 1024 }, (request, response) => {
     const name = new URL(request.url, 'http://127.0.0.1').pathname;
     const file = path.join(site, name === '/' ? 'index.html' : path.normalize(name));
     if (!file.startsWith(site) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
@@ -95,8 +103,9 @@ function chromiumPath() {
 // Opens the page with this command line in a fresh browser context and
 // waits until the program shows its screen or has ended. Errors the page
 // throws are collected; every test checks there were none.
-async function open(query, { viewport = { width: 1280, height: 720 }, deviceScaleFactor = 1, before: prepare } = {}) {
-  const context = await browser.newContext({ viewport, deviceScaleFactor });
+// device: more of the context's settings (a touch screen, a phone).
+async function open(query, { viewport = { width: 1280, height: 720 }, deviceScaleFactor = 1, before: prepare, device = {} } = {}) {
+  const context = await browser.newContext({ viewport, deviceScaleFactor, ...device });
   const page = await context.newPage();
   page.errors = [];
   page.on('pageerror', (error) => page.errors.push(String(error)));
@@ -445,6 +454,410 @@ describe('start-up failures', () => {
     const end = await ending(page);
     assert.match(end.text, /^\n\rGraphics System Error: graphics cannot start \(.+\)\n$/);
     assert.equal(exitStatus(end.ending), 98);
+    await close(page);
+  });
+});
+
+// A phone held upright and turned on its side: a touch screen and nothing
+// else (no mouse, no fine pointer), three device pixels to a page pixel.
+const PHONE = { width: 390, height: 844 };
+const PHONE_TURNED = { width: 844, height: 390 };
+const phones = [
+  { name: 'upright', viewport: PHONE },
+  { name: 'on its side', viewport: PHONE_TURNED },
+];
+
+function onPhone(viewport, extra = {}) {
+  return { viewport, deviceScaleFactor: 3, device: { hasTouch: true, isMobile: true }, ...extra };
+}
+
+// A finger, through the browser's own touch input: it touches at frame
+// pixel (x, y), may slide, and lifts. After each gesture a finger that
+// lands off the board at the screen's top left and slides far past its
+// bottom right parks the game's arrow at the board's bottom right, off every
+// pixel `looks` reads.
+async function finger(page) {
+  const cdp = await page.context().newCDPSession(page);
+  const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+  const at = async (b, column, row, dx = 7, dy = 7) => {
+    const { x0, y0 } = square(b, column, row);
+    const { x, y } = await pagePoint(page, x0 + dx, y0 + dy);
+    return { x, y, id: 1 };
+  };
+  const wait = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+  const park = async () => {
+    await wait(100);
+    const size = page.viewportSize();
+    await touch('touchStart', [{ x: 1, y: 1, id: 1 }]);
+    await touch('touchMove', [{ x: size.width * 3, y: size.height * 3, id: 1 }]);
+    await touch('touchEnd', []);
+    await wait(50);
+  };
+  return {
+    park,
+    async tap(b, column, row) {
+      await touch('touchStart', [await at(b, column, row)]);
+      await wait(40);
+      await touch('touchMove', [await at(b, column, row, 9, 8)]); // a finger rolls a little
+      await wait(40);
+      await touch('touchEnd', []);
+      await park();
+    },
+    async longPress(b, column, row) {
+      await touch('touchStart', [await at(b, column, row)]);
+      await wait(700);
+      await touch('touchEnd', []);
+      await park();
+    },
+    async pressAndSlide(b, column, row, toColumn, toRow) {
+      await touch('touchStart', [await at(b, column, row)]);
+      await wait(100);
+      await touch('touchMove', [await at(b, toColumn, toRow)]);
+      await wait(600);
+      await touch('touchEnd', []);
+      await park();
+    },
+  };
+}
+
+// Whether a square shows a mine, as a loss shows them: a red block whose
+// top left reaches (3, 4) of the square, where no mark or count is drawn.
+async function showsMine(page, b, column, row) {
+  const { x0, y0 } = square(b, column, row);
+  const [c] = await colours(page, [[x0 + 3, y0 + 4]]);
+  return c === LIGHTRED;
+}
+
+const RED_MARK = { ring: hex(LIGHTRED), centre: hex(YELLOW) };
+const BLUE_MARK = { ring: hex(LIGHTBLUE), centre: hex(YELLOW) };
+const NO_MARK = { ring: hex(LIGHTGRAY), centre: hex(LIGHTGRAY) };
+
+async function settledMark(page, b, column, row, wanted) {
+  return settle(() => mark(page, b, column, row), (m) => m.ring === wanted.ring && m.centre === wanted.centre);
+}
+
+// The page's rectangles, in CSS pixels.
+async function layout(page) {
+  return page.evaluate(() => {
+    const rect = (id) => {
+      const r = document.getElementById(id).getBoundingClientRect();
+      return { left: r.left, top: r.top, width: r.width, height: r.height };
+    };
+    return { board: rect('board-view'), status: rect('status'), canvas: rect('screen'), statusShown: !document.getElementById('status').hidden };
+  });
+}
+
+describe('touch on a phone', () => {
+  for (const phone of phones) {
+    test(`a tap floods a board without mines, ${phone.name}`, async () => {
+      const page = await open('?5+5+-1', onPhone(phone.viewport));
+      const b = board(5, 5);
+      const f = await finger(page);
+      await f.park();
+      assert.deepEqual(await settle(() => looks(page, b), (l) => l.flat().every((x) => x === 'raised')), all(b, 'raised'));
+      await f.tap(b, 2, 2);
+      assert.deepEqual(await settle(() => looks(page, b), (l) => l.flat().every((x) => x === 'sunken')), all(b, 'sunken'));
+      await close(page);
+    });
+
+    test(`a long press puts the red mark and a second the blue, a tap leaves a red one closed, ${phone.name}`, async () => {
+      const page = await open('?5+5+-1', onPhone(phone.viewport));
+      await page.evaluate(() => {
+        window.clicks = 0;
+        window.menus = 0;
+        window.addEventListener('click', () => window.clicks++);
+        window.addEventListener('contextmenu', (event) => {
+          if (!event.defaultPrevented) window.menus++;
+        });
+      });
+      const b = board(5, 5);
+      const f = await finger(page);
+      await f.longPress(b, 3, 2);
+      assert.deepEqual(await settledMark(page, b, 3, 2, RED_MARK), RED_MARK);
+      await f.tap(b, 3, 2); // the left button does nothing on a mine mark
+      await new Promise((resolve) => setTimeout(resolve, 300));
+      assert.deepEqual(await mark(page, b, 3, 2), RED_MARK);
+      await f.longPress(b, 3, 2);
+      assert.deepEqual(await settledMark(page, b, 3, 2, BLUE_MARK), BLUE_MARK);
+      const looked = await looks(page, b);
+      assert.equal(looked[2][3], 'raised', 'the marked square stays closed');
+      assert.equal(looked[2][2], 'raised', 'and nothing else opened');
+      assert.deepEqual(await page.evaluate(() => ({ clicks: window.clicks, menus: window.menus })), { clicks: 0, menus: 0 },
+                       'no tap was also a click, no press opened a menu');
+      await close(page);
+    });
+
+    test(`a long press that slides off its square does nothing, ${phone.name}`, async () => {
+      const page = await open('?5+5+-1', onPhone(phone.viewport));
+      const b = board(5, 5);
+      await (await finger(page)).pressAndSlide(b, 1, 1, 3, 3);
+      await new Promise((resolve) => setTimeout(resolve, 500));
+      assert.deepEqual(await looks(page, b), all(b, 'raised'));
+      assert.deepEqual(await mark(page, b, 1, 1), NO_MARK);
+      assert.deepEqual(await mark(page, b, 3, 3), NO_MARK);
+      await close(page);
+    });
+  }
+
+  // The same field each time: the clock stands still at `second`, and games
+  // are seeded from it.
+  const stillClock = (second) => ({ before: `Date.now = () => ${second * 1000};` });
+
+  test('a tap on an opened number with its mine marked opens around it; a tap on a mine loses', async () => {
+    // Three squares, one mine: find a field whose mine is not the middle square.
+    const b = board(3, 1);
+    let second = 1700000000;
+    let mine = -1;
+    for (let tries = 0; tries < 20 && mine < 0; tries++, second++) {
+      const page = await open('?3+1+1', onPhone(PHONE, stillClock(second)));
+      const f = await finger(page);
+      await f.tap(b, 1, 0);
+      await settle(() => looks(page, b), (l) => l[0][1] !== 'raised');
+      await new Promise((resolve) => setTimeout(resolve, 200));
+      if (!(await showsMine(page, b, 1, 0))) {
+        // The middle shows its 1; the left end tells which end the mine is at.
+        await f.tap(b, 0, 0);
+        await settle(() => looks(page, b), (l) => l[0][0] !== 'raised');
+        await new Promise((resolve) => setTimeout(resolve, 200));
+        mine = (await showsMine(page, b, 0, 0)) ? 0 : 2;
+      }
+      await close(page);
+    }
+    second--;
+    assert.ok(mine >= 0, 'a field with the mine at an end');
+    const safe = 2 - mine;
+
+    const page = await open('?3+1+1', onPhone(PHONE, stillClock(second)));
+    const f = await finger(page);
+    await f.tap(b, 1, 0);
+    assert.equal((await settle(() => looks(page, b), (l) => l[0][1] === 'sunken'))[0][1], 'sunken');
+    await f.longPress(b, mine, 0);
+    assert.deepEqual(await settledMark(page, b, mine, 0, RED_MARK), RED_MARK);
+    assert.equal((await looks(page, b))[0][safe], 'raised');
+    await f.tap(b, 1, 0);
+    assert.equal((await settle(() => looks(page, b), (l) => l[0][safe] === 'sunken'))[0][safe], 'sunken', 'opened around the 1');
+    assert.match(await settle(() => page.title(), (title) => title !== 'minehunt'), /a key for a new game/, 'and won');
+    await close(page);
+
+    const lost = await open('?3+1+1', onPhone(PHONE, stillClock(second)));
+    await (await finger(lost)).tap(b, mine, 0);
+    assert.equal(await settle(() => showsMine(lost, b, mine, 0), (x) => x), true, 'the mine shown on its red block');
+    assert.equal(await showsMine(lost, b, 1, 0), false);
+    assert.deepEqual((await looks(lost, b))[0][safe], 'raised', 'lost, not won: the safe squares stay closed');
+    assert.match(await lost.title(), /a key for a new game/);
+    await close(lost);
+  });
+});
+
+describe('the phone view', () => {
+  test('squares big enough for a finger, upright, for 9 x 9; figures for 16 x 16 and the default board', async (t) => {
+    const boards = [
+      { query: '?9+9+10', columns: 9, rows: 9 },
+      { query: '?16+16', columns: 16, rows: 16 },
+      { query: '', columns: 30, rows: 28 },
+    ];
+    const sizes = {};
+    for (const phone of phones) {
+      for (const { query, columns, rows } of boards) {
+        const page = await open(query, onPhone(phone.viewport));
+        const b = board(columns, rows);
+        await (await finger(page)).park();
+        await settle(() => looks(page, b), (l) => l.flat().every((x) => x === 'raised'));
+        const shown = await layout(page);
+        const squareSize = shown.board.width / columns;
+        assert.ok(Math.abs(shown.board.height / rows - squareSize) < 0.01, 'square squares');
+        assert.ok(shown.board.left >= 0 && shown.board.top >= 0, 'the board on the screen');
+        assert.ok(shown.board.left + shown.board.width <= phone.viewport.width + 0.01);
+        assert.ok(shown.board.top + shown.board.height <= phone.viewport.height + 0.01);
+        sizes[`${columns}x${rows} ${phone.name}`] = squareSize;
+        t.diagnostic(`${columns} x ${rows} on ${phone.viewport.width} x ${phone.viewport.height}: squares ${squareSize.toFixed(1)} CSS px`);
+        await close(page);
+      }
+    }
+    assert.ok(sizes['9x9 upright'] >= 36, `9 x 9 upright: ${sizes['9x9 upright']} CSS px`);
+  });
+
+  test('the status lines are the frame\'s own pixels, above the board upright and beside it turned', async () => {
+    const page = await open('?9+9+10', onPhone(PHONE));
+    const b = board(9, 9);
+    await (await finger(page)).park();
+    await settle(() => looks(page, b), (l) => l.flat().every((x) => x === 'raised'));
+    await settle(() => lineColours(page, TIME_LINE_Y), (line) => line.includes(LIGHTRED));
+    const copied = async () => page.evaluate(() => {
+      const frame = document.getElementById('screen');
+      const shown = document.getElementById('status');
+      const middle = Math.floor((frame.height - 1) / 2);
+      const want = frame.getContext('2d').getImageData(0, middle - 15, 88, 30).data;
+      const got = shown.getContext('2d').getImageData(0, 0, shown.width, shown.height).data;
+      return { size: [shown.width, shown.height], same: want.length === got.length && want.every((v, i) => v === got[i]) };
+    });
+    assert.deepEqual(await settle(copied, (c) => c.same), { size: [88, 30], same: true });
+    const upright = await layout(page);
+    assert.equal(upright.statusShown, true);
+    assert.ok(upright.status.top + upright.status.height <= upright.board.top + 0.01, 'above the board');
+    assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('status')).imageRendering), 'pixelated');
+    // A mark made upright stays when the phone turns: the game goes on.
+    await (await finger(page)).longPress(b, 4, 4);
+    assert.deepEqual(await settledMark(page, b, 4, 4, RED_MARK), RED_MARK);
+    await page.setViewportSize(PHONE_TURNED);
+    const turned = await settle(() => layout(page), (l) => l.board.width < l.board.height * 1.01 && l.status.left + l.status.width <= l.board.left + 0.01);
+    assert.ok(turned.status.left + turned.status.width <= turned.board.left + 0.01, 'beside the board');
+    assert.ok(turned.board.top + turned.board.height <= PHONE_TURNED.height + 0.01, 'the board fits the turned screen');
+    assert.deepEqual(await mark(page, b, 4, 4), RED_MARK, 'the same game');
+    assert.equal(await page.evaluate(() => performance.getEntriesByName('first-frame').length), 1, 'not started again');
+    await (await finger(page)).tap(b, 0, 0); // the finger still lands where the board is shown
+    assert.notEqual((await settle(() => looks(page, b), (l) => l[0][0] !== 'raised'))[0][0], 'raised');
+    await close(page);
+  });
+});
+
+describe('a page that installs and works offline', () => {
+  test('names its manifest and icons, and starts again with no network', async () => {
+    const page = await open('?5+5+-1');
+    const manifest = await page.evaluate(async () => {
+      const link = document.querySelector('link[rel=manifest]');
+      const response = await fetch(link.href);
+      const body = await response.json();
+      const icons = [];
+      for (const icon of body.icons) {
+        const image = new Image();
+        image.src = new URL(icon.src, link.href);
+        await image.decode();
+        icons.push([icon.sizes, image.naturalWidth, image.naturalHeight]);
+      }
+      return { display: body.display, theme: body.theme_color, name: body.name, icons };
+    });
+    assert.deepEqual(manifest, {
+      display: 'standalone',
+      theme: '#000000',
+      name: 'minehunt',
+      icons: [['192x192', 192, 192], ['512x512', 512, 512]],
+    });
+    await page.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+      if (!navigator.serviceWorker.controller) {
+        await new Promise((resolve) => navigator.serviceWorker.addEventListener('controllerchange', resolve));
+      }
+    });
+    await page.context().setOffline(true);
+    await page.goto(`${origin}/index.html?4+4+-1`);
+    await page.waitForFunction(() => !document.getElementById('stage').hidden || !document.getElementById('again').hidden);
+    const b = board(4, 4);
+    await parkPointer(page);
+    assert.deepEqual(await settle(() => looks(page, b), (l) => l.flat().every((x) => x === 'raised')), all(b, 'raised'));
+    await click(page, b, 1, 1);
+    await parkPointer(page);
+    assert.deepEqual(await settle(() => looks(page, b), (l) => l.flat().every((x) => x === 'sunken')), all(b, 'sunken'));
+    await close(page);
+  });
+});
+
+describe('the command line in the address', () => {
+  test('a single word of a million characters reads as it would whole', async () => {
+    // 1,048,575 zeros and a 5: the first word is a digit and reads 5.
+    const page = await open('?' + '0'.repeat(2 ** 20 - 1) + '5+5+-1');
+    const b = board(5, 5);
+    await parkPointer(page);
+    assert.deepEqual(await settle(() => looks(page, b), (l) => l.flat().every((x) => x === 'raised')), all(b, 'raised'));
+    await click(page, b, 4, 4);
+    await parkPointer(page);
+    assert.deepEqual(await settle(() => looks(page, b), (l) => l.flat().every((x) => x === 'sunken')), all(b, 'sunken'));
+    await close(page);
+  });
+
+  test('a million words read nothing: the default board, and the game plays', async () => {
+    const page = await open('?' + '5+'.repeat(1000000));
+    const b = board(30, 28);
+    await parkPointer(page);
+    assert.deepEqual(await settle(() => looks(page, b), (l) => l.flat().every((x) => x === 'raised')), all(b, 'raised'));
+    const time = await settle(() => lineColours(page, TIME_LINE_Y), (line) => line.includes(LIGHTRED));
+    assert.ok(time.includes(LIGHTRED), 'the time line drawn');
+    await click(page, b, 0, 0, 'right');
+    await parkPointer(page);
+    assert.deepEqual(await settledMark(page, b, 0, 0, RED_MARK), RED_MARK);
+    await close(page);
+  });
+
+  test('after the usage text the three numbers can be changed on the page', async () => {
+    const page = await open('?x');
+    await ending(page);
+    assert.equal(await page.isVisible('#numbers'), true);
+    await page.fill('#numbers [name=width]', '5');
+    await page.fill('#numbers [name=height]', '5');
+    await page.fill('#numbers [name=mines]', '-1');
+    await page.click('#numbers button[type=submit]');
+    await page.waitForFunction(() => !document.getElementById('stage').hidden);
+    assert.equal(new URL(page.url()).search, '?5+5+-1');
+    await parkPointer(page);
+    const b = board(5, 5);
+    assert.deepEqual(await settle(() => looks(page, b), (l) => l.flat().every((x) => x === 'raised')), all(b, 'raised'));
+    await close(page);
+  });
+});
+
+describe('the 640 x 350 screen', () => {
+  test('#ega gives a 640 x 350 canvas with the default 30 x 20 board centred on it', async () => {
+    const page = await open('#ega');
+    await parkPointer(page);
+    const size = await page.evaluate(() => [document.getElementById('screen').width, document.getElementById('screen').height]);
+    assert.deepEqual(size, [640, 350]);
+    const b = { columns: 30, rows: 20, left: 100, top: 25 };
+    assert.deepEqual(await settle(() => looks(page, b), (l) => l.flat().every((x) => x === 'raised')), all(b, 'raised'));
+    const below = b.top + 15 * b.rows;
+    assert.deepEqual((await colours(page, [[b.left + 7, below + 1], [b.left + 7, b.top - 2]])).map(hex), [hex(BLACK), hex(BLACK)]);
+    // The status lines centred on the shorter screen: rows 164 and 184.
+    const mines = await lineColours(page, 164);
+    assert.ok(mines.includes(LIGHTRED), 'the mines line');
+    assert.equal(await page.evaluate(() => document.getElementById('console').textContent), '', 'no warning');
+    await close(page);
+  });
+
+  test('a fragment naming no screen warns on the console and gives the 640 x 480 one', async () => {
+    const page = await open('?5+5+-1#cga');
+    const size = await page.evaluate(() => [document.getElementById('screen').width, document.getElementById('screen').height]);
+    assert.deepEqual(size, [FRAME_WIDTH, FRAME_HEIGHT]);
+    assert.equal(await page.evaluate(() => document.getElementById('console').textContent),
+                 "minehunt: the address's fragment 'cga' is not a screen: use ega (640 x 350) or vga (640 x 480, the default)\n");
+    await parkPointer(page);
+    const b = board(5, 5);
+    assert.deepEqual(await settle(() => looks(page, b), (l) => l.flat().every((x) => x === 'raised')), all(b, 'raised'));
+    await close(page);
+  });
+});
+
+describe('the page title and fullscreen', () => {
+  test('the title asks for a key after a game and is plain again in the next', async () => {
+    const awaiting = 'minehunt \u2014 a key for a new game, Esc to quit';
+    const won = await open('?2+2+4');
+    assert.equal(await settle(() => won.title(), (title) => title === awaiting), awaiting, 'after a win at once');
+    await close(won);
+
+    const page = await open('?2+2+3');
+    assert.equal(await page.title(), 'minehunt');
+    const b = board(2, 2);
+    await click(page, b, 0, 0); // three mines in four squares: won or lost, the game is over
+    assert.equal(await settle(() => page.title(), (title) => title === awaiting), awaiting);
+    await page.keyboard.press('n');
+    assert.equal(await settle(() => page.title(), (title) => title === 'minehunt'), 'minehunt', 'a new game under way');
+    await close(page);
+  });
+
+  test('Alt+Enter turns fullscreen on and off and never reaches the game', async () => {
+    const page = await open('?5+5+-1');
+    const b = board(5, 5);
+    await click(page, b, 2, 2, 'right');
+    await parkPointer(page);
+    assert.deepEqual(await settledMark(page, b, 2, 2, RED_MARK), RED_MARK);
+    await page.keyboard.press('Alt+Enter');
+    const on = await settle(() => page.evaluate(() => document.fullscreenElement !== null), (x) => x);
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    // Enter reaching the game would have started a new one, the mark gone.
+    assert.deepEqual(await mark(page, b, 2, 2), RED_MARK, 'the game in progress goes on');
+    assert.equal(on, true, 'fullscreen');
+    await page.keyboard.press('Alt+Enter');
+    assert.equal(await settle(() => page.evaluate(() => document.fullscreenElement === null), (x) => x), true, 'and back');
+    assert.deepEqual(await mark(page, b, 2, 2), RED_MARK);
+    assert.equal(await page.isVisible('#fullscreen'), true, 'the page has a control for it');
     await close(page);
   });
 });
