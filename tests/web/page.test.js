@@ -759,6 +759,9 @@ describe('the command line in the address', () => {
     const b = board(5, 5);
     await parkPointer(page);
     assert.deepEqual(await settle(() => looks(page, b), (l) => l.flat().every((x) => x === 'raised')), all(b, 'raised'));
+    const right = b.left + 15 * b.columns;
+    assert.deepEqual((await colours(page, [[right + 1, b.top + 7], [right + 30, b.top + 7]])).map(hex), [hex(BLACK), hex(BLACK)],
+                     'five columns, not the default thirty');
     await click(page, b, 4, 4);
     await parkPointer(page);
     assert.deepEqual(await settle(() => looks(page, b), (l) => l.flat().every((x) => x === 'sunken')), all(b, 'sunken'));
