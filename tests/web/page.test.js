@@ -845,8 +845,14 @@ describe('the page title and fullscreen', () => {
     await close(page);
   });
 
-  test('Alt+Enter turns fullscreen on and off and never reaches the game', async () => {
+  test('Alt+Enter turns fullscreen on and off and never reaches the game; F11 is left to the browser', async () => {
     const page = await open('?5+5+-1');
+    await page.evaluate(() => {
+      window.taken = {};
+      window.addEventListener('keydown', (event) => {
+        window.taken[event.code] = event.defaultPrevented;
+      });
+    });
     const b = board(5, 5);
     await click(page, b, 2, 2, 'right');
     await parkPointer(page);
@@ -860,6 +866,10 @@ describe('the page title and fullscreen', () => {
     await page.keyboard.press('Alt+Enter');
     assert.equal(await settle(() => page.evaluate(() => document.fullscreenElement === null), (x) => x), true, 'and back');
     assert.deepEqual(await mark(page, b, 2, 2), RED_MARK);
+    await page.keyboard.press('F11');
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    assert.deepEqual(await mark(page, b, 2, 2), RED_MARK, 'F11 is not the game\'s either');
+    assert.deepEqual(await page.evaluate(() => window.taken), { AltLeft: false, Enter: true, F11: false });
     assert.equal(await page.isVisible('#fullscreen'), true, 'the page has a control for it');
     await close(page);
   });

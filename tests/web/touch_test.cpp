@@ -89,8 +89,8 @@ bool square_has(board_origin board, int16_t col, int16_t row, uint8_t colour)
 {
     for (int16_t y = 0; y < 15; y++) {
         for (int16_t x = 0; x < 15; x++) {
-            if (pixel_at(static_cast<int16_t>(board.left + 15 * col + x), static_cast<int16_t>(board.top + 15 * row + y)) ==
-                colour) {
+            if (pixel_at(static_cast<int16_t>(board.left + 15 * col + x),
+                         static_cast<int16_t>(board.top + 15 * row + y)) == colour) {
                 return true;
             }
         }
@@ -121,7 +121,10 @@ TEST(Touch, LongPressesCycleTheMarkAndATapLeavesAMineMarkClosed)
         uint8_t mark; // at the disc's ring afterwards
     };
     const step steps[] = {
-        {true, LIGHTRED}, {false, LIGHTRED}, {true, LIGHTBLUE}, {true, LIGHTGRAY},
+        {true, LIGHTRED},
+        {false, LIGHTRED},
+        {true, LIGHTBLUE},
+        {true, LIGHTGRAY},
     };
     for (const step& s : steps) {
         if (s.long_press) {

@@ -112,8 +112,8 @@ struct queued_event {
     event_kind kind;
     int16_t a, b; // motion: x and y; button: the button; key: the code
     bool down;
-    bool own_poll;      // handed over alone: the next event waits for the next poll
-    double not_before;  // ms of emscripten_get_now; 0 for at once
+    bool own_poll;     // handed over alone: the next event waits for the next poll
+    double not_before; // ms of emscripten_get_now; 0 for at once
 };
 
 queued_event queue[QUEUE_SIZE];
@@ -200,10 +200,13 @@ EM_BOOL on_key_down(int, const EmscriptenKeyboardEvent* event, void*)
     if (event->metaKey) {
         return EM_FALSE; // the system's own shortcuts
     }
-    if (event->altKey && !event->ctrlKey && (std::string_view(event->code) == "Enter" ||
-                                             std::string_view(event->code) == "NumpadEnter")) {
+    if (event->altKey && !event->ctrlKey &&
+        (std::string_view(event->code) == "Enter" || std::string_view(event->code) == "NumpadEnter")) {
         web_toggle_fullscreen();
         return EM_TRUE; // the page's key, never the game's
+    }
+    if (std::string_view(event->code) == "F11") {
+        return EM_FALSE; // the browser's own fullscreen key, not the game's
     }
     pc_codes codes = pc_codes_for_key(event->key, event->code, event->ctrlKey, event->altKey);
     for (uint8_t i = 0; i < codes.count; ++i) {
