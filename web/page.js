@@ -67,6 +67,8 @@
     return { x0: 0, y0: middle - 15, x1: 88, y1: middle + 15 };
   }
 
+  const CONTROL_STRIP = 48; // CSS px kept free for the fullscreen control in the phone view
+
   let board = null; // the board's rectangle of the frame, once the program confined the pointer there
   let phone = false; // whether the board is shown on its own, large
 
@@ -99,34 +101,43 @@
   // whichever binds, and the status lines' rectangle at the same scale above
   // it or beside it, whichever lets the board be larger. The canvas itself
   // is moved so its board lies in the board's place, the rest clipped away.
-  function fitPhone(width, height) {
+  // Room is kept for the fullscreen control, in a strip along the top or
+  // the right edge, whichever costs the board less.
+  function phoneLayout(width, height) {
     const s = statusRect();
     const bw = board.x1 - board.x0 + 1;
     const bh = board.y1 - board.y0 + 1;
     const sw = s.x1 - s.x0;
     const sh = s.y1 - s.y0;
-    const above = Math.min(width / Math.max(bw, sw), height / (bh + sh));
-    const beside = Math.min(width / (bw + sw), height / Math.max(bh, sh));
-    const scale = Math.max(above, beside);
-    const groupWidth = (above >= beside ? Math.max(bw, sw) : bw + sw) * scale;
-    const groupHeight = (above >= beside ? bh + sh : Math.max(bh, sh)) * scale;
-    const left = (width - groupWidth) / 2;
-    const top = (height - groupHeight) / 2;
-    let boardLeft, boardTop, statusLeft, statusTop;
-    if (above >= beside) {
-      statusLeft = left + (groupWidth - sw * scale) / 2;
-      statusTop = top;
-      boardLeft = left + (groupWidth - bw * scale) / 2;
-      boardTop = top + sh * scale;
-    } else {
-      statusLeft = left;
-      statusTop = top + (groupHeight - sh * scale) / 2;
-      boardLeft = left + sw * scale;
-      boardTop = top + (groupHeight - bh * scale) / 2;
+    const strip = fullscreen.hidden ? 0 : CONTROL_STRIP;
+    let best = null;
+    for (const room of [{ left: 0, top: strip, width, height: height - strip }, { left: 0, top: 0, width: width - strip, height }]) {
+      for (const above of [true, false]) {
+        const groupW = above ? Math.max(bw, sw) : bw + sw;
+        const groupH = above ? bh + sh : Math.max(bh, sh);
+        const scale = Math.min(room.width / groupW, room.height / groupH);
+        if (best === null || scale > best.scale) best = { scale, above, room, groupW, groupH };
+      }
     }
-    place(boardView, boardLeft, boardTop, bw * scale, bh * scale);
+    const { scale, above, room } = best;
+    const left = room.left + (room.width - best.groupW * scale) / 2;
+    const top = room.top + (room.height - best.groupH * scale) / 2;
+    const result = { scale, bw, bh, sw, sh };
+    if (above) {
+      result.status = [left + ((best.groupW - sw) * scale) / 2, top];
+      result.board = [left + ((best.groupW - bw) * scale) / 2, top + sh * scale];
+    } else {
+      result.status = [left, top + ((best.groupH - sh) * scale) / 2];
+      result.board = [left + sw * scale, top + ((best.groupH - bh) * scale) / 2];
+    }
+    return result;
+  }
+
+  function fitPhone(width, height) {
+    const { scale, bw, bh, sw, sh, status, board: at } = phoneLayout(width, height);
+    place(boardView, at[0], at[1], bw * scale, bh * scale);
     place(canvas, -board.x0 * scale, -board.y0 * scale, canvas.width * scale, canvas.height * scale);
-    place(statusView, statusLeft, statusTop, sw * scale, sh * scale);
+    place(statusView, status[0], status[1], sw * scale, sh * scale);
   }
 
   function fit() {

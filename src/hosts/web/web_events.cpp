@@ -101,9 +101,11 @@ namespace {
 
 constexpr int FRAME_WIDTH = 640;
 
-// Room for a long burst, allocated with the program: what arrives while it
-// is full is dropped, as a full buffer drops it. Only the events the driver
-// has no room for yet wait here; the driver says when (input_full).
+// Allocated with the program. The page's events arrive only while the
+// program waits, and the first wakes it, so a few gather here at a time
+// (with a tap's changes waiting for their moments, and what the driver has
+// no room for yet: input_full); an event that found it full would be
+// dropped, as a full buffer drops it.
 constexpr size_t QUEUE_SIZE = 4096;
 
 enum class event_kind : uint8_t { motion, button, key };
