@@ -218,6 +218,8 @@
   fullscreen.addEventListener('click', toggleFullscreen);
   stage.addEventListener('contextmenu', (event) => event.preventDefault());
   window.addEventListener('resize', fit);
+  // The screen is chosen when the program starts: a new fragment starts it again.
+  window.addEventListener('hashchange', () => location.reload());
   // The program ends by unwinding out of itself; that is not an error.
   window.addEventListener('unhandledrejection', (event) => {
     if (event.reason && event.reason.name === 'ExitStatus') {
