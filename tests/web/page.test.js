@@ -599,6 +599,22 @@ describe('touch on a phone', () => {
     });
   }
 
+  test('after a game a tap is the key that starts the next one', async () => {
+    const awaiting = 'minehunt \u2014 a key for a new game, Esc to quit';
+    const page = await open('?2+1+1', onPhone(PHONE)); // one mine in two squares
+    const b = board(2, 1);
+    const f = await finger(page);
+    await f.tap(b, 0, 0);
+    assert.equal(await settle(() => page.title(), (title) => title === awaiting), awaiting, 'won or lost at the first tap');
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    assert.equal(await page.title(), awaiting, 'a touch off the board is not the key');
+    await f.tap(b, 1, 0);
+    assert.equal(await settle(() => page.title(), (title) => title === 'minehunt'), 'minehunt');
+    assert.deepEqual(await settle(() => looks(page, b), (l) => l.flat().every((x) => x === 'raised')), all(b, 'raised'),
+                     'a new game, its squares untouched by that tap');
+    await close(page);
+  });
+
   // The same field each time: the clock stands still at `second`, and games
   // are seeded from it.
   const stillClock = (second) => ({ before: `Date.now = () => ${second * 1000};` });

@@ -24,10 +24,10 @@ int felt_count = 0;
 void to_script(const touch_event& event)
 {
     auto at = static_cast<int64_t>(std::ceil(event.at_ms));
-    if (event.is_button) {
-        scripted_button(at, event.button, event.down);
-    } else {
-        scripted_move(at, event.x, event.y);
+    switch (event.kind) {
+    case touch_kind::move: scripted_move(at, event.x, event.y); break;
+    case touch_kind::button: scripted_button(at, event.button, event.down); break;
+    case touch_kind::key: scripted_key(at, event.key); break;
     }
     felt_count += event.felt ? 1 : 0;
 }
@@ -43,6 +43,7 @@ struct finger {
         : board(origin), columns(board_columns), rows(board_rows)
     {
         touch_reset();
+        touch_awaiting_key(false);
         touch_attach(to_script);
         // The pointer's range the program sets: the board, two pixels short.
         touch_board(board.left, board.top, static_cast<int16_t>(board.left + 15 * columns - 3),
@@ -171,6 +172,32 @@ TEST(Touch, AFingerThatLeavesItsSquareOnlyMovesThePointer)
         EXPECT_EQ(mark_colour(board, c, 2), LIGHTGRAY);
     }
     EXPECT_EQ(felt_count, 0);
+}
+
+TEST(Touch, AfterAGameATapIsTheKeyForTheNextOne)
+{
+    // One mine in two squares: the first tap ends the game, won or lost.
+    const std::vector<std::string> args = {"minehunt", "2", "1", "1"};
+    scripted_setup();
+    const board_origin board = vga_board(1);
+    finger f(board, 2, 1);
+    f.tap(0, 0);
+    // The web host hears that the program waits for its key, as the page does.
+    scripted_check_at(f.t, [&f, board] {
+        EXPECT_TRUE(scripted_awaiting_key());
+        EXPECT_NE(look_of(board, 0, 0), square_look::raised);
+        touch_awaiting_key(scripted_awaiting_key());
+        f.tap(1, 0);
+        touch_awaiting_key(false);
+        f.t += 200;
+        scripted_stop_at(f.t);
+    });
+    f.t += 10;
+    scripted_result result = scripted_run(args);
+    ASSERT_FALSE(result.exited);
+    EXPECT_FALSE(scripted_awaiting_key());
+    EXPECT_EQ(look_of(board, 0, 0), square_look::raised) << "a new game";
+    EXPECT_EQ(look_of(board, 1, 0), square_look::raised) << "whose first square the tap did not open";
 }
 
 // Four squares in a row, mines at both ends: the second shows a 1.

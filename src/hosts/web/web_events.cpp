@@ -141,10 +141,12 @@ void enqueue(const queued_event& event)
 
 void from_touch(const touch_event& event)
 {
-    if (event.is_button) {
+    switch (event.kind) {
+    case touch_kind::move: enqueue(queued_event{event_kind::motion, event.x, event.y, false, false, 0}); break;
+    case touch_kind::button:
         enqueue(queued_event{event_kind::button, event.button, 0, event.down, true, event.at_ms});
-    } else {
-        enqueue(queued_event{event_kind::motion, event.x, event.y, false, false, 0});
+        break;
+    case touch_kind::key: enqueue(queued_event{event_kind::key, event.key, 0, false, false, 0}); break;
     }
     if (event.felt) {
         web_vibrate();

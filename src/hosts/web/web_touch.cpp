@@ -3,7 +3,8 @@
 // square the left press shows it pushed in and the last release opens it;
 // over an opened number the moment both are held opens around it; over a
 // mine mark the left button does nothing and right alone never acts on
-// release. The long press is the right click that cycles the mark.
+// release. The long press is the right click that cycles the mark. After a
+// game a phone has no keyboard to hand, so a tap gives the key it waits for.
 #include "hosts/web/web_touch.h"
 
 #include <cmath>
@@ -21,6 +22,7 @@ struct touch_state {
     int16_t column = 0, row = 0;
     double since_ms = 0;
     bool held = false; // the long press has marked
+    bool awaiting_key = false;
 };
 
 touch_state touch;
@@ -34,12 +36,12 @@ void emit(const touch_event& event)
 
 void move(int16_t x, int16_t y, double now_ms)
 {
-    emit(touch_event{false, x, y, 0, false, now_ms, false});
+    emit(touch_event{touch_kind::move, x, y, 0, false, 0, now_ms, false});
 }
 
 void change(int16_t button, bool down, double at_ms, bool felt = false)
 {
-    emit(touch_event{true, 0, 0, button, down, at_ms, felt});
+    emit(touch_event{touch_kind::button, 0, 0, button, down, 0, at_ms, felt});
 }
 
 bool on_board(int16_t x, int16_t y)
@@ -62,6 +64,11 @@ bool same_square(int16_t x, int16_t y)
 void touch_attach(touch_sink sink)
 {
     touch.sink = sink;
+}
+
+void touch_awaiting_key(bool awaiting)
+{
+    touch.awaiting_key = awaiting;
 }
 
 void touch_board(int16_t x_min, int16_t y_min, int16_t x_max, int16_t y_max)
@@ -105,7 +112,9 @@ void touch_up(int32_t finger, int16_t x, int16_t y, double now_ms)
         return;
     }
     touch_move(finger, x, y, now_ms);
-    if (touch.on_square && !touch.held) {
+    if (touch.on_square && !touch.held && touch.awaiting_key) {
+        emit(touch_event{touch_kind::key, 0, 0, 0, false, TOUCH_NEW_GAME_KEY, now_ms, false});
+    } else if (touch.on_square && !touch.held) {
         change(0, true, now_ms);
         change(1, true, now_ms + TOUCH_STEP_MS);
         change(1, false, now_ms + 2 * TOUCH_STEP_MS);

@@ -197,6 +197,7 @@ void host_present(const host_frame& frame)
 void host_awaiting_key(bool awaiting)
 {
     web_page_title(awaiting ? 1 : 0);
+    touch_awaiting_key(awaiting);
 }
 
 void host_pointer_range(int16_t x_min, int16_t y_min, int16_t x_max, int16_t y_max)
