@@ -890,3 +890,27 @@ describe('the page title and fullscreen', () => {
     await close(page);
   });
 });
+
+describe('the mouse through Pointer Events', () => {
+  // The page reports a second button pressed while the first is held, and
+  // the first let go while the second is held, as moves with new buttons:
+  // each is a change of its own for the game. Left held, right added, left
+  // let go is a right press over a pushed-in square: it marks the square and
+  // ends the press; the last release then opens nothing.
+  test('a chord of both buttons reaches the game change by change', async () => {
+    const page = await open('?5+5+-1');
+    const b = board(5, 5);
+    await pointAt(page, b, 2, 2);
+    await page.mouse.down({ button: 'left' });
+    await pointAt(page, b, 0, 4);
+    await pointAt(page, b, 2, 2); // the press preview follows the arrow back
+    await page.mouse.down({ button: 'right' });
+    await page.mouse.up({ button: 'left' });
+    await page.mouse.up({ button: 'right' });
+    await parkPointer(page);
+    assert.deepEqual(await settledMark(page, b, 2, 2, RED_MARK), RED_MARK);
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    assert.deepEqual(await looks(page, b), all(b, 'raised'), 'nothing opened');
+    await close(page);
+  });
+});
