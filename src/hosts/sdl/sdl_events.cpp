@@ -122,8 +122,9 @@ void translate_window_event(const SDL_WindowEvent& event)
     case SDL_WINDOWEVENT_SHOWN:
         // The window surface is fetched afresh at every present, so a new
         // size needs nothing more than the frame drawn again, all of it.
-        window_contents_lost();
-        post_repaint();
+        if (window_contents_lost()) {
+            post_repaint();
+        }
         return;
     default:
         return;
@@ -189,6 +190,7 @@ void host_poll()
 
 void host_wait()
 {
+    show_window_when_ready();
     trace_wait();
     if (!sdl_video_running()) {
         sleep_to_next_second();

@@ -1,7 +1,9 @@
 // The window host's display: one SDL window showing the 640-pixel-wide
 // indexed frame, scaled up by the largest whole number that fits, centred
-// between black borders, drawn straight into the window surface. Also says
-// whether there is a pointing device at all.
+// between black borders. On X11 with RENDER the X server scales the frame
+// (sdl_xrender.cpp); elsewhere it is drawn into SDL's window surface. The
+// window is shown once the game first waits, with its first frame complete.
+// Also says whether there is a pointing device at all.
 #include "hosts/sdl/sdl_video.h"
 
 #include <SDL.h>
@@ -18,6 +20,7 @@
 #include "hosts/sdl/sdl_system.h"
 #include "hosts/sdl/sdl_title.h"
 #include "hosts/sdl/sdl_trace.h"
+#include "hosts/sdl/sdl_xrender.h"
 #include "platform/host.h"
 #include "platform/input.h"
 
@@ -35,8 +38,15 @@ host_adapter adapter = HOST_ADAPTER_VGA;
 int frame_height = 480;
 
 SDL_Window* window = nullptr;
-bool window_shown = false; // created hidden; shown by the first present
+bool window_shown = false; // created hidden; shown when the game first waits
+bool frame_held = false;    // a frame has been presented since the display opened
 bool frame_skipped = false; // a present arrived while the window was minimised
+
+// With the server scaling: the layout the window was last painted with, and
+// whether it still shows the pixmap so laid out.
+bool server_scaled = false;
+window_layout painted{0, 0, 0, 0, 0};
+bool painted_valid = false;
 
 // Where the last frame went in the window: each frame pixel a scale x scale
 // block, the frame's top left corner at (offset_x, offset_y).
@@ -122,6 +132,90 @@ bool window_drawable()
     return (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0;
 }
 
+// The layout for the window's present size.
+window_layout current_layout()
+{
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    place_frame(std::max(w, 1), std::max(h, 1), FRAME_WIDTH, frame_height);
+    return window_layout{scale, offset_x, offset_y, w, h};
+}
+
+bool same_layout(const window_layout& a, const window_layout& b)
+{
+    return a.scale == b.scale && a.offset_x == b.offset_x && a.offset_y == b.offset_y && a.area_w == b.area_w &&
+           a.area_h == b.area_h;
+}
+
+// Paints the whole window from the server's pixmap: borders and frame.
+void paint_whole_from_pixmap()
+{
+    painted = current_layout();
+    xrender_composite(painted, nullptr, 0);
+    xrender_flush();
+    painted_valid = true;
+}
+
+void trace_present(present_times& times, bool whole, int sent_w, int sent_h)
+{
+    times.handed_ns = trace_clock_ns();
+    times.width = sent_w;
+    times.height = sent_h;
+    times.full = whole;
+    trace_note_present(times);
+    if (!first_frame_traced) {
+        first_frame_traced = true;
+        trace_phase("first_present");
+    }
+}
+
+// A present with the server scaling: the changed boxes go to the pixmap
+// always (so a minimised or not yet shown window misses nothing), and are
+// scaled into the window when it can be seen.
+void present_scaled_by_server(const host_frame& frame, present_times& times)
+{
+    xrender_upload(frame, !frame_held);
+    frame_held = true;
+    if (trace_enabled) {
+        times.converted_ns = trace_clock_ns();
+    }
+    if (!window_shown || !window_drawable()) {
+        xrender_flush();
+        painted_valid = false;
+        return;
+    }
+    window_layout layout = current_layout();
+    bool whole = !painted_valid || !same_layout(layout, painted);
+    if (whole) {
+        paint_whole_from_pixmap();
+    } else {
+        xrender_composite(layout, frame.changed, frame.changed_count);
+        xrender_flush();
+    }
+    if (trace_enabled) {
+        int x0 = FRAME_WIDTH, y0 = frame_height, x1 = 0, y1 = 0;
+        for (int i = 0; i < frame.changed_count; i++) {
+            x0 = std::min<int>(x0, frame.changed[i].x0);
+            y0 = std::min<int>(y0, frame.changed[i].y0);
+            x1 = std::max<int>(x1, frame.changed[i].x1);
+            y1 = std::max<int>(y1, frame.changed[i].y1);
+        }
+        trace_present(times, whole, whole ? layout.area_w : std::max(0, x1 - x0) * scale,
+                      whole ? layout.area_h : std::max(0, y1 - y0) * scale);
+    }
+}
+
+// Drops the window events SDL queued for our window's showing: the window
+// was drawn after them, so they ask for nothing.
+int drop_show_events(void* userdata, SDL_Event* event)
+{
+    auto id = static_cast<Uint32>(reinterpret_cast<uintptr_t>(userdata));
+    if (event->type != SDL_WINDOWEVENT || event->window.windowID != id) {
+        return 1;
+    }
+    return event->window.event == SDL_WINDOWEVENT_SHOWN || event->window.event == SDL_WINDOWEVENT_EXPOSED ? 0 : 1;
+}
+
 } // namespace
 
 bool host_pointer_present()
@@ -189,7 +283,11 @@ host_adapter host_video_open(const char** why)
         return HOST_ADAPTER_NONE;
     }
     SDL_SetWindowMinimumSize(window, FRAME_WIDTH, frame_height);
-    if (SDL_GetWindowSurface(window) == nullptr) {
+    // The server's pixmap and our upload buffer are all the server path
+    // needs; only without it is a window-sized surface made.
+    server_scaled = xrender_open(window, FRAME_WIDTH, frame_height);
+    painted_valid = false;
+    if (!server_scaled && SDL_GetWindowSurface(window) == nullptr) {
         *why = fail_open("cannot draw into the window: ");
         SDL_DestroyWindow(window);
         window = nullptr;
@@ -198,6 +296,7 @@ host_adapter host_video_open(const char** why)
     SDL_ShowCursor(SDL_DISABLE); // the game paints its own pointer into the frame
     SDL_StartTextInput();
     window_shown = false;
+    frame_held = false;
     frame_skipped = false;
     forget_shown();
     place_frame(width, height, FRAME_WIDTH, frame_height);
@@ -211,9 +310,13 @@ void host_video_close()
         return;
     }
     free_staging();
+    xrender_close();
+    server_scaled = false;
+    painted_valid = false;
     SDL_DestroyWindow(window);
     window = nullptr;
     window_shown = false;
+    frame_held = false;
     frame_skipped = false;
     forget_shown();
     SDL_ShowCursor(SDL_ENABLE);
@@ -229,11 +332,11 @@ void host_present(const host_frame& frame)
     if (window == nullptr || width <= 0 || height <= 0) {
         return;
     }
-    if (!window_shown) {
-        SDL_ShowWindow(window);
-        window_shown = true;
+    if (server_scaled) {
+        present_scaled_by_server(frame, times);
+        return;
     }
-    if (!window_drawable()) {
+    if (window_shown && !window_drawable()) {
         frame_skipped = true; // shown again once the window comes back
         forget_shown();
         return;
@@ -310,30 +413,45 @@ void host_present(const host_frame& frame)
     if (trace_enabled) {
         times.converted_ns = trace_clock_ns();
     }
-    if (whole) {
+    frame_held = true;
+    // Until the window is shown the surface only collects the frame.
+    if (!window_shown) {
+    } else if (whole) {
         SDL_UpdateWindowSurface(window);
     } else if (update_count > 0) {
         SDL_UpdateWindowSurfaceRects(window, updates, update_count);
     }
     if (trace_enabled) {
-        times.handed_ns = trace_clock_ns();
         SDL_Rect sent{0, 0, whole ? area_w : 0, whole ? area_h : 0};
         for (int i = 0; i < update_count; i++) {
             SDL_UnionRect(&sent, &updates[i], &sent);
         }
-        times.width = sent.w;
-        times.height = sent.h;
-        times.full = whole;
-        trace_note_present(times);
-        if (!first_frame_traced) {
-            first_frame_traced = true;
-            trace_phase("first_present");
-        }
+        trace_present(times, whole, sent.w, sent.h);
     }
+}
+
+void show_window_when_ready()
+{
+    if (window == nullptr || window_shown || !frame_held) {
+        return;
+    }
+    SDL_ShowWindow(window); // returns once the window is mapped
+    window_shown = true;
+    if (server_scaled) {
+        paint_whole_from_pixmap();
+    } else if (shown_valid) {
+        SDL_UpdateWindowSurface(window);
+    }
+    // Whatever exposures and show events came of the mapping were answered
+    // by the paint just done; a repaint for them would send it all again.
+    xrender_drop_answered_exposures(window);
+    SDL_FilterEvents(drop_show_events, reinterpret_cast<void*>(static_cast<uintptr_t>(SDL_GetWindowID(window))));
+    trace_phase("shown");
 }
 
 void host_awaiting_key(bool awaiting)
 {
+    show_window_when_ready();
     if (window != nullptr) {
         set_window_title(window, awaiting ? AWAITING_KEY_TITLE : WINDOW_TITLE);
     }
@@ -370,11 +488,22 @@ void toggle_fullscreen()
     }
     bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
     SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    forget_shown();
-    post_repaint();
+    if (window_contents_lost()) {
+        post_repaint();
+    }
 }
 
-void window_contents_lost()
+bool window_contents_lost()
 {
+    if (server_scaled) {
+        // The pixmap still holds the frame: the server paints it again.
+        if (window_shown && window_drawable()) {
+            paint_whole_from_pixmap();
+        } else {
+            painted_valid = false;
+        }
+        return false;
+    }
     forget_shown();
+    return true;
 }

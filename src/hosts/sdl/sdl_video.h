@@ -1,7 +1,7 @@
 // What the window host's event handling needs from its video side: where a
 // window position falls in the frame, which window is ours, a way to ask
 // for the frame again once a present skipped while minimised can be shown,
-// and word that the window's contents were lost.
+// word that the window's contents were lost, and the moment to show it.
 #pragma once
 
 #include <cstdint>
@@ -21,9 +21,15 @@ uint32_t game_window_id();
 // window was minimised and the window can now be drawn.
 void repaint_if_frame_skipped();
 
-// The window may have lost what it showed (exposed, resized, shown again):
-// the next present draws and sends all of it, not just what changed.
-void window_contents_lost();
+// The window may have lost what it showed (exposed, resized, shown again).
+// True when the platform must present the whole frame again; false when
+// the host could paint it again itself (the server still holds the frame).
+bool window_contents_lost();
+
+// Shows the window, painted with the frame presented last, if it is not
+// shown yet and a frame has been presented. Called when the game first
+// waits: by then its first screen is drawn complete.
+void show_window_when_ready();
 
 // Between the window and the whole screen (borderless, at the desktop's
 // resolution, the frame at the largest whole-number scale, letterboxed).
