@@ -1,18 +1,28 @@
 // Starts one windowed program and measures it from outside, as a user would
-// see it: the time from the fork until its window is mapped and drawn, then
-// its CPU use over an idle stretch and its peak resident memory. Used by the
-// benchmark script for minehunt and for its peer alike, so both are measured
-// the same way.
+// see it: the time from the fork until its window first shows a drawn
+// picture and until it shows its complete first picture, its CPU use and
+// wakeups over an idle stretch and under pointer motion, the time from a
+// button release to the answer on screen, and its peak resident memory.
+// Used by the benchmark script for minehunt and its peers alike, so all are
+// measured the same way.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <X11/extensions/XTest.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 #include <signal.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +41,11 @@ struct options {
     double poll_micros = 100; // pause between two looks at the screen
     int min_colours = 3;      // distinct colours the window's middle row must show
     const char* dump_path = nullptr;
+    double complete_seconds = 0; // watch this long after the first drawn picture
+    std::vector<int> motion_rates; // pointer motion at these rates (events a second)
+    double motion_seconds = 2;
+    bool click = false; // press and release at the window's centre
+    long server_pid = -1; // the X server, whose CPU is counted too
     std::vector<char*> command;
 };
 
@@ -216,6 +231,124 @@ long status_kb(pid_t pid, const char* key)
     return -1;
 }
 
+
+// Run time and context switches (each one a wakeup or a preemption) summed
+// over every thread of a process.
+struct process_counts {
+    long long run_ns = 0;
+    long long switches = 0;
+};
+
+process_counts counts_of(long pid)
+{
+    process_counts counts;
+    if (pid <= 0) {
+        return counts;
+    }
+    std::string tasks = "/proc/" + std::to_string(pid) + "/task/";
+    DIR* dir = opendir(tasks.c_str());
+    if (dir == nullptr) {
+        return counts;
+    }
+    while (dirent* entry = readdir(dir)) {
+        if (entry->d_name[0] == '.') {
+            continue;
+        }
+        std::string task = tasks + entry->d_name;
+        std::ifstream sched(task + "/schedstat");
+        long long nanos = 0;
+        if (sched >> nanos) {
+            counts.run_ns += nanos;
+        }
+        std::ifstream status(task + "/status");
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0) {
+                counts.switches += std::atoll(line.c_str() + line.find(':') + 1);
+            }
+        }
+    }
+    closedir(dir);
+    return counts;
+}
+
+// Whole-window pictures through shared memory, the cheapest look the server
+// offers; reduced to one hash a row.
+struct window_camera {
+    Display* display = nullptr;
+    XImage* image = nullptr;
+    XShmSegmentInfo segment{};
+    bool ok = false;
+
+    bool open(Display* d, int width, int height)
+    {
+        display = d;
+        int screen = DefaultScreen(d);
+        image = XShmCreateImage(d, DefaultVisual(d, screen), static_cast<unsigned>(DefaultDepth(d, screen)), ZPixmap,
+                                nullptr, &segment, static_cast<unsigned>(width), static_cast<unsigned>(height));
+        if (image == nullptr) {
+            return false;
+        }
+        segment.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(height),
+                               IPC_CREAT | 0600);
+        if (segment.shmid < 0) {
+            return false;
+        }
+        segment.shmaddr = image->data = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
+        segment.readOnly = False;
+        XShmAttach(d, &segment);
+        XSync(d, False);
+        shmctl(segment.shmid, IPC_RMID, nullptr);
+        ok = true;
+        return true;
+    }
+
+    bool look(Window window, std::vector<uint64_t>& rows)
+    {
+        if (!ok || XShmGetImage(display, window, image, 0, 0, AllPlanes) == 0) {
+            return false;
+        }
+        rows.assign(static_cast<size_t>(image->height), 0);
+        for (int y = 0; y < image->height; ++y) {
+            const auto* row = reinterpret_cast<const unsigned char*>(image->data) +
+                              static_cast<size_t>(y) * static_cast<size_t>(image->bytes_per_line);
+            uint64_t hash = 1469598103934665603ull;
+            size_t bytes = static_cast<size_t>(image->width) * 4;
+            for (size_t i = 0; i + 8 <= bytes; i += 8) {
+                uint64_t word = 0;
+                std::memcpy(&word, row + i, 8);
+                hash = (hash ^ word) * 1099511628211ull;
+            }
+            rows[static_cast<size_t>(y)] = hash;
+        }
+        return true;
+    }
+};
+
+// One row of the window, for seeing a change as soon as it is there.
+std::vector<unsigned long> window_row(Display* display, Window window, int width, int y)
+{
+    std::vector<unsigned long> pixels;
+    XImage* image = XGetImage(display, window, 0, y, static_cast<unsigned>(width), 1, AllPlanes, ZPixmap);
+    if (image == nullptr) {
+        return pixels;
+    }
+    pixels.resize(static_cast<size_t>(width));
+    for (int x = 0; x < width; ++x) {
+        pixels[static_cast<size_t>(x)] = XGetPixel(image, x, 0);
+    }
+    XDestroyImage(image);
+    return pixels;
+}
+
+void sleep_until(double when)
+{
+    double left = when - now_seconds();
+    if (left > 0) {
+        pause_micros(left * 1e6);
+    }
+}
+
 bool parse(int argc, char** argv, options& opts)
 {
     int i = 1;
@@ -241,6 +374,16 @@ bool parse(int argc, char** argv, options& opts)
             opts.min_colours = std::atoi(value);
         } else if (arg == "--dump") {
             opts.dump_path = value;
+        } else if (arg == "--complete") {
+            opts.complete_seconds = std::atof(value);
+        } else if (arg == "--motion") {
+            opts.motion_rates.push_back(std::atoi(value));
+        } else if (arg == "--motion-seconds") {
+            opts.motion_seconds = std::atof(value);
+        } else if (arg == "--click") {
+            opts.click = std::string(value) == "centre";
+        } else if (arg == "--server-pid") {
+            opts.server_pid = std::atol(value);
         } else {
             return false;
         }
@@ -275,7 +418,8 @@ int main(int argc, char** argv)
     if (!parse(argc, argv, opts)) {
         std::fprintf(stderr,
                      "usage: launch_probe [--idle S] [--settle S] [--timeout S] [--poll-us US] [--colours N]\n"
-                     "                    [--dump FILE.ppm] -- PROGRAM [ARGS...]\n");
+                     "                    [--dump FILE.ppm] [--complete S] [--motion HZ]... [--motion-seconds S]\n"
+                     "                    [--click centre] [--server-pid PID] -- PROGRAM [ARGS...]\n");
         return 2;
     }
     // Our own connection is made before the clock starts.
@@ -337,20 +481,136 @@ int main(int argc, char** argv)
                 (drawn_at - start) * 1000.0, static_cast<double>(nanos_at_first_frame) / 1e6, looks, width, height,
                 start * 1e6);
 
+    if (opts.complete_seconds > 0) {
+        // Looks at the whole window until the time is up. The complete
+        // picture is the last one; rows that still change from half a
+        // second after the first drawn picture on (a clock) do not count.
+        // The first look equal to it on every other row is when the
+        // complete picture was there.
+        window_camera camera;
+        std::vector<std::vector<uint64_t>> looks_rows;
+        std::vector<double> looks_at;
+        if (camera.open(display, width, height)) {
+            std::vector<uint64_t> rows;
+            while (now_seconds() - drawn_at < opts.complete_seconds) {
+                double at = now_seconds();
+                if (camera.look(window, rows)) {
+                    looks_rows.push_back(rows);
+                    looks_at.push_back(at);
+                }
+                pause_micros(opts.poll_micros);
+            }
+        }
+        if (!looks_rows.empty()) {
+            const std::vector<uint64_t>& last = looks_rows.back();
+            std::vector<bool> masked(last.size(), false);
+            for (size_t i = 1; i < looks_rows.size(); ++i) {
+                if (looks_at[i - 1] - drawn_at >= 0.5) {
+                    for (size_t y = 0; y < last.size(); ++y) {
+                        masked[y] = masked[y] || looks_rows[i][y] != looks_rows[i - 1][y];
+                    }
+                }
+            }
+            // Complete at the first whole look (taken right after the drawn
+            // picture was seen) counts from when it was seen.
+            double complete_at = looks_at.back();
+            for (size_t i = 0; i < looks_rows.size(); ++i) {
+                bool same = true;
+                for (size_t y = 0; y < last.size() && same; ++y) {
+                    same = masked[y] || looks_rows[i][y] == last[y];
+                }
+                if (same) {
+                    complete_at = i == 0 ? drawn_at : looks_at[i];
+                    break;
+                }
+            }
+            size_t masked_rows = 0;
+            for (bool m : masked) {
+                masked_rows += m ? 1 : 0;
+            }
+            std::printf(" complete_ms=%.2f complete_looks=%zu masked_rows=%zu", (complete_at - start) * 1000.0,
+                        looks_rows.size(), masked_rows);
+        }
+    }
+
     if (opts.idle_seconds > 0) {
         pause_micros(opts.settle_seconds * 1e6);
         long long ticks_before = cpu_ticks(pid);
-        long long nanos_before = run_nanos(pid);
+        process_counts before = counts_of(pid);
         double idle_start = now_seconds();
         pause_micros(opts.idle_seconds * 1e6);
         long long ticks_after = cpu_ticks(pid);
-        long long nanos_after = run_nanos(pid);
+        process_counts after = counts_of(pid);
         double idle_time = now_seconds() - idle_start;
         double ticks_per_second = static_cast<double>(sysconf(_SC_CLK_TCK));
         double percent = static_cast<double>(ticks_after - ticks_before) / ticks_per_second / idle_time * 100.0;
-        double micros_per_second = static_cast<double>(nanos_after - nanos_before) / 1000.0 / idle_time;
-        std::printf(" idle_cpu_pct=%.1f idle_ticks=%lld idle_run_us_per_s=%.1f", percent, ticks_after - ticks_before,
-                    micros_per_second);
+        double micros_per_second = static_cast<double>(after.run_ns - before.run_ns) / 1000.0 / idle_time;
+        std::printf(" idle_cpu_pct=%.1f idle_ticks=%lld idle_run_us_per_s=%.1f idle_wakeups_per_s=%.2f", percent,
+                    ticks_after - ticks_before, micros_per_second,
+                    static_cast<double>(after.switches - before.switches) / idle_time);
+    }
+
+    // Pointer motion over the window's middle, in small steps around a
+    // circle, at each rate asked for: the program's run time and wakeups
+    // per event, and the X server's run time per event beside them.
+    int centre_x = width / 2, centre_y = height / 2;
+    for (int rate : opts.motion_rates) {
+        if (rate <= 0) {
+            continue;
+        }
+        XWarpPointer(display, None, window, 0, 0, 0, 0, centre_x, centre_y);
+        XSync(display, False);
+        pause_micros(300000);
+        int events = static_cast<int>(rate * opts.motion_seconds);
+        int radius = std::min(width, height) / 5;
+        process_counts before = counts_of(pid);
+        process_counts server_before = counts_of(opts.server_pid);
+        double begin = now_seconds();
+        for (int i = 0; i < events; ++i) {
+            double angle = 6.283185307 * i / 400.0;
+            XWarpPointer(display, None, window, 0, 0, 0, 0, centre_x + static_cast<int>(radius * std::cos(angle)),
+                         centre_y + static_cast<int>(radius * std::sin(angle)));
+            XFlush(display);
+            sleep_until(begin + (i + 1) / static_cast<double>(rate));
+        }
+        XSync(display, False);
+        pause_micros(100000); // the last events answered
+        process_counts after = counts_of(pid);
+        process_counts server_after = counts_of(opts.server_pid);
+        std::printf(" motion%d_us_per_event=%.1f motion%d_wakeups_per_event=%.2f motion%d_server_us_per_event=%.1f",
+                    rate, static_cast<double>(after.run_ns - before.run_ns) / 1000.0 / events, rate,
+                    static_cast<double>(after.switches - before.switches) / events, rate,
+                    static_cast<double>(server_after.run_ns - server_before.run_ns) / 1000.0 / events);
+    }
+
+    // A press at the window's centre, then the release: the time from
+    // sending the release to the row through that point changing.
+    if (opts.click) {
+        int root_x = 0, root_y = 0;
+        Window child = None;
+        XTranslateCoordinates(display, window, DefaultRootWindow(display), centre_x, centre_y, &root_x, &root_y,
+                              &child);
+        XTestFakeMotionEvent(display, DefaultScreen(display), root_x, root_y, 0);
+        XSync(display, False);
+        pause_micros(300000);
+        XTestFakeButtonEvent(display, 1, True, 0);
+        XSync(display, False);
+        pause_micros(300000);
+        std::vector<unsigned long> before = window_row(display, window, width, centre_y);
+        double released = now_seconds();
+        XTestFakeButtonEvent(display, 1, False, 0);
+        XFlush(display);
+        double changed_at = -1;
+        while (now_seconds() - released < 2) {
+            std::vector<unsigned long> row = window_row(display, window, width, centre_y);
+            if (!row.empty() && row != before) {
+                changed_at = now_seconds();
+                break;
+            }
+        }
+        if (changed_at > 0) {
+            std::printf(" click_ms=%.3f", (changed_at - released) * 1000.0);
+        }
     }
     std::printf(" vm_hwm_kb=%ld\n", status_kb(pid, "VmHWM"));
     std::fflush(stdout);

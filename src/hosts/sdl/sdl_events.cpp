@@ -181,8 +181,11 @@ void host_poll()
         return;
     }
     SDL_Event event;
-    // While the driver has no room, the rest waits in SDL and the X server.
-    while (!input_full() && SDL_PollEvent(&event) == 1) {
+    // One pump reads what the display sent; SDL_PollEvent would pump again
+    // for every event taken. While the driver has no room, the rest waits
+    // in SDL and the X server.
+    SDL_PumpEvents();
+    while (!input_full() && SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
         translate(event);
     }
     repaint_if_frame_skipped();
@@ -194,6 +197,9 @@ void host_wait()
     trace_wait();
     if (!sdl_video_running()) {
         sleep_to_next_second();
+        return;
+    }
+    if (wait_for_display_input(milliseconds_to_next_second())) {
         return;
     }
     SDL_Event event;
