@@ -1,30 +1,39 @@
 #!/usr/bin/env bash
 # What `make bench` runs: builds the release game and the benchmarks into
-# build/bench and prints one table: whole processes of minehunt and its peer
-# sgt-mines in turn under an Xvfb of our own, Google Benchmark figures of the
-# game's work and of the host's SDL calls, and the host's own trace from an
-# input event to the frame handed to the display. docs/performance.md reads it.
+# build/bench and prints one table. Whole processes of minehunt and its peers
+# sgt-mines and gnome-mines, in turn, under an Xvfb of our own at three
+# screen sizes (minehunt opens at scale 1, 2 and 4 there; the peers get the
+# same GDK_SCALE): first complete picture, peak memory, click to screen,
+# CPU and wakeups under pointer motion and idle, all seen from outside by
+# bench/launch_probe. Then the browser's load-to-board time, Google
+# Benchmark figures of the game's work and of the host's SDL calls, and the
+# host's own trace from an input event to the frame handed to the display.
+# docs/performance.md reads it.
 
 # Settings, from the environment:
-#   BENCH_RUNS=5          runs of each program (medians; at least 5)
-#   BENCH_IDLE_SECONDS=10 length of the idle stretch
-#   BENCH_CLICKS=7        clicks per latency figure
+#   BENCH_RUNS=3          runs of each program at each scale (medians)
+#   BENCH_IDLE_SECONDS=4  length of the idle stretch
+#   BENCH_CLICKS=7        clicks per trace latency figure
+#   BENCH_WEB_ROUNDS=5    page loads of each page
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
 build=build/bench
-runs=${BENCH_RUNS:-5}
-idle_seconds=${BENCH_IDLE_SECONDS:-10}
+runs=${BENCH_RUNS:-3}
+idle_seconds=${BENCH_IDLE_SECONDS:-4}
 clicks=${BENCH_CLICKS:-7}
+web_rounds=${BENCH_WEB_ROUNDS:-5}
 peer=$(PATH="$PATH:/usr/games" command -v sgt-mines || true)
+peer2=$(PATH="$PATH:/usr/games" command -v gnome-mines || true)
 jobs=$(nproc 2>/dev/null || echo 2)
 
 say() { printf 'bench: %s\n' "$*" >&2; }
 fail() { say "$*"; exit 1; }
 
 [ -n "$peer" ] || fail "sgt-mines is missing (scripts/setup.sh bench installs sgt-puzzles)"
-for program in Xvfb xdotool setpriv; do
-    command -v "$program" >/dev/null || fail "$program is missing (scripts/setup.sh bench installs Xvfb and xdotool)"
+[ -n "$peer2" ] || fail "gnome-mines is missing (scripts/setup.sh bench installs it)"
+for program in Xvfb xdotool setpriv emcmake node npm chromium; do
+    command -v "$program" >/dev/null || fail "$program is missing (scripts/setup.sh bench installs it)"
 done
 
 say "building into $build"
@@ -74,7 +83,8 @@ run_as+=(HOME="$work/home" NO_AT_BRIDGE=1)
 start_xvfb() {
     local screen=$1 number_file="$work/display.$1" tries=0
     Xvfb -displayfd 3 -screen 0 "$screen" -noreset -nolisten tcp 3>"$number_file" 2>"$work/xvfb.$1.log" &
-    pids+=($!)
+    xvfb_pid=$!
+    pids+=("$xvfb_pid")
     while [ ! -s "$number_file" ]; do
         tries=$((tries + 1))
         [ "$tries" -le 200 ] || fail "Xvfb did not start (see $work/xvfb.$1.log)"
@@ -92,22 +102,37 @@ median() {
 values() { awk -v key="$1=" '{ for (i = 1; i <= NF; i++) if (index($i, key) == 1) print substr($i, length(key) + 1) }'; }
 
 # --- whole processes ---------------------------------------------------------
-start_xvfb 1920x1080x24 # a common desktop: minehunt opens at scale 2
-say "whole processes on $DISPLAY as $user: $runs runs each, alternating, ${idle_seconds} s idle"
-: >"$work/mine.txt"
-: >"$work/peer.txt"
-: >"$work/bare.txt"
-# One start of each first, not counted: the caches of the GUI libraries and
-# of libX11 are made once per user, as on any desktop after the first start.
-"${run_as[@]}" "$probe" -- "$game" >/dev/null
-"${run_as[@]}" "$probe" -- "$peer" >/dev/null
-for run in $(seq "$runs"); do
-    "${run_as[@]}" "$probe" --idle "$idle_seconds" -- "$game" >>"$work/mine.txt"
-    "${run_as[@]}" "$probe" --idle "$idle_seconds" -- "$peer" >>"$work/peer.txt"
-    # The bare SDL window gets the compose cache the game offers libX11.
-    "${run_as[@]}" XCOMPOSECACHE="$work/home/.cache/minehunt" "$probe" -- "$bare" >>"$work/bare.txt"
-    say "run $run of $runs done"
-done
+# Each program on its largest standard board: minehunt's 30 x 28 without
+# mines (so the click floods all of it), the peers' 30 x 16 with 99 mines
+# (the click opens what their first click opens).
+probe_args=(--complete 2.5 --settle 0.5 --idle "$idle_seconds" --motion 125 --motion 1000 --motion-seconds 1.5
+    --click centre)
+whole_processes() { # scale screen
+    local scale=$1 run
+    start_xvfb "$2x24"
+    say "whole processes at scale $scale on $DISPLAY ($2) as $user: $runs runs each, in turn"
+    local with_scale=("${run_as[@]}" GDK_SCALE="$scale" GSETTINGS_BACKEND=memory)
+    # One start of each first, not counted: the caches of the GUI libraries
+    # and of libX11 are made once per user, as on any desktop after the
+    # first start.
+    "${run_as[@]}" "$probe" -- "$game" >/dev/null
+    "${with_scale[@]}" "$probe" -- "$peer" 30x16n99 >/dev/null
+    "${with_scale[@]}" "$probe" -- "$peer2" --big >/dev/null
+    for run in $(seq "$runs"); do
+        "${run_as[@]}" "$probe" --server-pid "$xvfb_pid" "${probe_args[@]}" -- "$game" 30 28 -1 \
+            >>"$work/mine.$scale.txt"
+        "${with_scale[@]}" "$probe" --server-pid "$xvfb_pid" "${probe_args[@]}" -- "$peer" 30x16n99 \
+            >>"$work/sgt.$scale.txt"
+        "${with_scale[@]}" "$probe" --server-pid "$xvfb_pid" "${probe_args[@]}" -- "$peer2" --big \
+            >>"$work/gnome.$scale.txt"
+        say "run $run of $runs done"
+    done
+    # The floor under the game's start-up: an SDL window and nothing else.
+    "${run_as[@]}" "$probe" -- "$bare" >>"$work/bare.$scale.txt"
+}
+whole_processes 1 1024x768
+whole_processes 2 1920x1080
+whole_processes 4 3840x2160
 
 # --- latency: the host's trace ----------------------------------------------
 # Clicks on the real window through xdotool, one press and one release at a
@@ -210,7 +235,11 @@ latency_flood() {
     keep_releases "$out"
 }
 
-say "latency at scale 2 ($clicks clicks each)"
+say "latency at scale 4 on $DISPLAY ($clicks clicks)"
+latency_flood "$work/flood.4.txt"
+
+start_xvfb 1920x1080x24
+say "latency at scale 2 on $DISPLAY ($clicks clicks each)"
 latency_one_square "$work/one.2.txt"
 latency_flood "$work/flood.2.txt"
 
@@ -222,6 +251,23 @@ start_xvfb 1024x768x24 # too small for scale 2: minehunt opens at scale 1
 say "latency at scale 1 on $DISPLAY"
 latency_one_square "$work/one.1.txt"
 latency_flood "$work/flood.1.txt"
+
+# --- the browser ----------------------------------------------------------------
+# The page as make web builds it, and playwright-core from npm beside the
+# benchmarks (never a browser of its own: Debian's chromium).
+say "the browser: $web_rounds loads of each page"
+if [ ! -f build/web-build/CMakeCache.txt ]; then
+    emcmake cmake --preset web >/dev/null
+fi
+cmake --build --preset web -j "$jobs" >/dev/null
+web_deps="$build/web-deps"
+mkdir -p "$web_deps"
+if [ ! -f "$web_deps/node_modules/playwright-core/package.json" ] ||
+    ! cmp -s tests/web/package-lock.json "$web_deps/package-lock.json"; then
+    cp tests/web/package.json tests/web/package-lock.json "$web_deps/"
+    npm ci --prefix "$web_deps" --no-audit --no-fund --loglevel=error >/dev/null
+fi
+NODE_PATH="$web_deps/node_modules" node bench/web_load.js build/web "$web_rounds" >"$work/web.txt"
 
 # --- micro-benchmarks of the game's own work --------------------------------
 say "micro-benchmarks of the game's work"
@@ -251,34 +297,68 @@ latency_row() { # label file
             "$wait" "$convert" "$update" "$area" "$(wc -l <"$2")")"
 }
 
-mine_start=$(values first_frame_ms <"$work/mine.txt" | median)
-peer_start=$(values first_frame_ms <"$work/peer.txt" | median)
-mine_cpu=$(values idle_cpu_pct <"$work/mine.txt" | median)
-peer_cpu=$(values idle_cpu_pct <"$work/peer.txt" | median)
-mine_run=$(values idle_run_us_per_s <"$work/mine.txt" | median)
-peer_run=$(values idle_run_us_per_s <"$work/peer.txt" | median)
-mine_rss=$(values vm_hwm_kb <"$work/mine.txt" | median)
-peer_rss=$(values vm_hwm_kb <"$work/peer.txt" | median)
-bare_start=$(values first_frame_ms <"$work/bare.txt" | median)
-bare_rss=$(values vm_hwm_kb <"$work/bare.txt" | median)
 cpu_model=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)
 micro="$work/micro_bench.txt"
 sdl="$work/sdl_bench.txt"
+# The median of one key over a program's runs at a scale: program scale key.
+m() { values "$3" <"$work/$1.$2.txt" | median; }
+fmt() { awk -v v="$1" -v f="$2" 'BEGIN { if (v == "nan" || v == "") print "-"; else printf f, v }'; }
+wide() { printf '%-34s %5s %13s %13s %13s %7s %7s  %s\n' "$@"; }
+# A figure at the three scales: label key format goal [scale factor for MB]
+figure() {
+    local label=$1 key=$2 format=$3 goal=$4 scale mine sgt gnome
+    for scale in 1 2 4; do
+        mine=$(m mine "$scale" "$key")
+        sgt=$(m sgt "$scale" "$key")
+        gnome=$(m gnome "$scale" "$key")
+        wide "$label" "$scale" "$(fmt "$mine" "$format")" "$(fmt "$sgt" "$format")" "$(fmt "$gnome" "$format")" \
+            "$(ratio "$mine" "$sgt")" "$(ratio "$mine" "$gnome")" "$goal"
+        label=""
+        goal=""
+    done
+}
+mb_of() { awk -v kb="$1" 'BEGIN { if (kb == "nan") print "nan"; else printf "%.1f", kb / 1024 }'; }
+for program in mine sgt gnome; do
+    for scale in 1 2 4; do
+        awk '{ for (i = 1; i <= NF; i++) if (index($i, "vm_hwm_kb=") == 1) {
+            printf "%s vm_hwm_mb=%.2f\n", $0, substr($i, 11) / 1024 } }' "$work/$program.$scale.txt" \
+            >"$work/$program.$scale.tmp"
+        mv "$work/$program.$scale.tmp" "$work/$program.$scale.txt"
+    done
+done
+rss1=$(m mine 1 vm_hwm_mb)
+rss4=$(m mine 4 vm_hwm_mb)
 
 echo
-echo "minehunt performance, $(date -u '+%Y-%m-%d %H:%M UTC'); $(nproc) x $cpu_model"
-echo "programs run as $user under Xvfb; whole-process figures are medians of $runs runs, alternating"
+echo "minehunt performance, $(date -u '+%Y-%m-%d %H:%M UTC'); $(nproc) x $cpu_model; $(uname -sr)"
+echo "programs run as $user under Xvfb (screens 1024x768, 1920x1080, 3840x2160: minehunt at scale 1, 2, 4;"
+echo "the peers with GDK_SCALE 1, 2, 4); whole-process figures are medians of $runs runs, in turn"
 echo
-row "figure" "minehunt" "sgt-mines" "ratio" "target; what bounds it"
-row "start to first drawn frame (1920x1080 screen)" "$(printf '%.1f ms' "$mine_start")" \
-    "$(printf '%.1f ms' "$peer_start")" "$(ratio "$mine_start" "$peer_start")" \
-    "<= 0.50; a bare SDL window: $(printf '%.1f ms' "$bare_start")"
-row "idle CPU over ${idle_seconds} s, utime+stime" "$(printf '%.1f %%' "$mine_cpu")" \
-    "$(printf '%.1f %%' "$peer_cpu")" "-" "0.0 % of one core"
-row "idle CPU, scheduler's own count" "$(printf '%.0f us/s' "$mine_run")" \
-    "$(printf '%.0f us/s' "$peer_run")" "-" "one wake a second: the time line"
-row "peak resident memory (VmHWM)" "$(mb "$mine_rss")" "$(mb "$peer_rss")" "$(ratio "$mine_rss" "$peer_rss")" \
-    "<= 0.67; a bare SDL window: $(mb "$bare_rss")"
+wide "figure" "scale" "minehunt" "sgt-mines" "gnome-mines" "/sgt" "/gnome" "goal"
+figure "first complete picture" complete_ms '%.1f ms' "<= 0.50 x sgt-mines"
+figure "  first drawn picture" first_frame_ms '%.1f ms' ""
+figure "peak resident memory (VmHWM)" vm_hwm_mb '%.1f MB' "<= 0.67 x sgt-mines"
+wide "  minehunt scale 4 / scale 1" "" "$(ratio "$rss4" "$rss1")" "" "" "" "" "<= 1.2"
+figure "release to screen (flood; peers:" click_ms '%.2f ms' "< 1.5 ms"
+wide "  their first click)" "" "" "" "" "" "" ""
+figure "motion 125 Hz, CPU per event" motion125_us_per_event '%.0f us' "<= sgt-mines"
+figure "  wakeups per event" motion125_wakeups_per_event '%.2f' ""
+figure "  X server's CPU per event" motion125_server_us_per_event '%.0f us' ""
+figure "motion 1000 Hz, CPU per event" motion1000_us_per_event '%.0f us' "<= sgt-mines"
+figure "  wakeups per event" motion1000_wakeups_per_event '%.2f' ""
+figure "  X server's CPU per event" motion1000_server_us_per_event '%.0f us' ""
+figure "idle CPU, utime+stime" idle_cpu_pct '%.1f %%' "0.0 %"
+figure "  scheduler's count" idle_run_us_per_s '%.0f us/s' ""
+figure "  wakeups" idle_wakeups_per_s '%.2f /s' "<= 1 /s"
+wide "a bare SDL window, first drawn" "1/2/4" "$(fmt "$(values first_frame_ms <"$work/bare.1.txt" | median)" '%.1f')/$(fmt \
+    "$(values first_frame_ms <"$work/bare.2.txt" | median)" '%.1f')/$(fmt "$(values first_frame_ms <"$work/bare.4.txt" |
+    median)" '%.1f') ms" "" "" "" "" "the floor under start-up"
+echo
+web_board=$(values web_board_ms <"$work/web.txt")
+web_bare=$(values web_bare_ms <"$work/web.txt")
+row "browser (headless chromium, median of $web_rounds loads)" "minehunt" "bare canvas" "ratio" ""
+row "navigation start to board and mines line drawn" "$(fmt "$web_board" '%.1f ms')" "$(fmt "$web_bare" '%.1f ms')" \
+    "$(ratio "$web_board" "$web_bare")" "the bare page: a canvas filled by one script"
 echo
 row "micro-benchmarks (median of 5, warm caches)" "time" "" "" ""
 row "new_field 30x28, 134 mines" "$(bench_us new_field/mines:134 "$micro") us" "" "" ""
@@ -287,11 +367,12 @@ row "draw_board 30x28" "$(bench_us draw_board "$micro") us" "" "" ""
 row "flood fill 30x28, no mines, drawing included" "$(bench_us flood_fill_with_drawing "$micro") us" "" "" \
     "< 100 us"
 row "game loop pass with nothing to do" "$(bench_us idle_game_loop_pass "$micro") us" "" "" \
-    "< 1 us; a pass also makes 3 event checks:"
+    "< 1 us; a poll also pumps SDL once:"
 row "  SDL event check, nothing queued (on X11)" "$(bench_us sdl_poll_event_empty "$sdl") us" "" "" ""
 row "compose frame (platform)" "$(bench_us compose_frame "$micro") us" "" "" "copies 307,200 bytes"
 row "find changed rectangle, frame unchanged" "$(bench_us find_changed_rect "$micro") us" "" "" \
     "reads 2 x 307,200 bytes"
+row "the window surface path (where RENDER is missing):" "" "" "" ""
 row "convert whole frame, scale 1" "$(bench_us convert_whole_frame/scale:1 "$micro") us" "" "" \
     "307,200 pixels, 1.2 MB written"
 row "convert whole frame, scale 2" "$(bench_us convert_whole_frame/scale:2 "$micro") us" "" "" \
@@ -318,8 +399,9 @@ row "SDL update, board rectangle, scale 1" "$(bench_us sdl_update_board_rect/sca
 row "SDL update, board rectangle, scale 2" "$(bench_us sdl_update_board_rect/scale:2/real_time "$sdl") us" \
     "" "" "X server copies 3.0 MB"
 echo
-row "event to frame handed over (host trace, median)" "time" "" "" "target for the flood: < 1 ms"
+row "event to frame handed over (host trace, median)" "time" "" "" "convert: to the pixmap; display: queued and flushed"
 latency_row "click opening one square, scale 1" "$work/one.1.txt"
 latency_row "click opening one square, scale 2" "$work/one.2.txt"
 latency_row "click flooding 30x28 (minehunt 30 28 -1), scale 1" "$work/flood.1.txt"
 latency_row "click flooding 30x28 (minehunt 30 28 -1), scale 2" "$work/flood.2.txt"
+latency_row "click flooding 30x28 (minehunt 30 28 -1), scale 4" "$work/flood.4.txt"
