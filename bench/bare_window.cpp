@@ -1,20 +1,24 @@
 // The least an SDL program does to show a picture the way minehunt does:
-// start the video subsystem, open a hidden 1280 x 960 window, fill its
-// surface, show it and hand it to the display once, then wait for the end.
-// Its start-up time and memory are the floor under the game's.
+// start the video subsystem, open a hidden window (1280 x 960 unless given
+// another width and height), fill its surface, show it and hand it to the
+// display once, then wait for the end. Its start-up time and memory are the
+// floor under the game's window surface path.
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 
 #include <cstdint>
+#include <cstdlib>
 
-int main()
+int main(int argc, char** argv)
 {
+    int width = argc > 2 ? std::atoi(argv[1]) : 1280;
+    int height = argc > 2 ? std::atoi(argv[2]) : 960;
     SDL_SetMainReady();
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         return 1;
     }
-    SDL_Window* window = SDL_CreateWindow("bare window", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 960,
+    SDL_Window* window = SDL_CreateWindow("bare window", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                           SDL_WINDOW_HIDDEN);
     SDL_Surface* surface = window != nullptr ? SDL_GetWindowSurface(window) : nullptr;
     if (surface == nullptr) {

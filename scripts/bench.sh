@@ -12,7 +12,7 @@
 
 # Settings, from the environment:
 #   BENCH_RUNS=3          runs of each program at each scale (medians)
-#   BENCH_IDLE_SECONDS=4  length of the idle stretch
+#   BENCH_IDLE_SECONDS=3  length of the idle stretch
 #   BENCH_CLICKS=7        clicks per trace latency figure
 #   BENCH_WEB_ROUNDS=5    page loads of each page
 set -euo pipefail
@@ -20,7 +20,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build/bench
 runs=${BENCH_RUNS:-3}
-idle_seconds=${BENCH_IDLE_SECONDS:-4}
+idle_seconds=${BENCH_IDLE_SECONDS:-3}
 clicks=${BENCH_CLICKS:-7}
 web_rounds=${BENCH_WEB_ROUNDS:-5}
 peer=$(PATH="$PATH:/usr/games" command -v sgt-mines || true)
@@ -105,7 +105,7 @@ values() { awk -v key="$1=" '{ for (i = 1; i <= NF; i++) if (index($i, key) == 1
 # Each program on its largest standard board: minehunt's 30 x 28 without
 # mines (so the click floods all of it), the peers' 30 x 16 with 99 mines
 # (the click opens what their first click opens).
-probe_args=(--complete 2.5 --settle 0.5 --idle "$idle_seconds" --motion 125 --motion 1000 --motion-seconds 1.5
+probe_args=(--complete 2.2 --settle 0.3 --idle "$idle_seconds" --motion 125 --motion 1000 --motion-seconds 1
     --click centre)
 whole_processes() { # scale screen
     local scale=$1 run
@@ -128,7 +128,7 @@ whole_processes() { # scale screen
         say "run $run of $runs done"
     done
     # The floor under the game's start-up: an SDL window and nothing else.
-    "${run_as[@]}" "$probe" -- "$bare" >>"$work/bare.$scale.txt"
+    "${run_as[@]}" "$probe" -- "$bare" $((640 * scale)) $((480 * scale)) >>"$work/bare.$scale.txt"
 }
 whole_processes 1 1024x768
 whole_processes 2 1920x1080
