@@ -81,7 +81,8 @@ run_as+=(HOME="$work/home" NO_AT_BRIDGE=1)
 
 # An X server of our own with a screen of the given size; sets DISPLAY.
 start_xvfb() {
-    local screen=$1 number_file="$work/display.$1" tries=0
+    local screen=$1 number_file tries=0
+    number_file=$(mktemp "$work/display.XXXXXX")
     Xvfb -displayfd 3 -screen 0 "$screen" -noreset -nolisten tcp 3>"$number_file" 2>"$work/xvfb.$1.log" &
     xvfb_pid=$!
     pids+=("$xvfb_pid")
@@ -129,7 +130,9 @@ whole_processes() { # scale screen
     done
     # The floor under the game's start-up: an SDL window and nothing else.
     "${run_as[@]}" "$probe" -- "$bare" $((640 * scale)) $((480 * scale)) >>"$work/bare.$scale.txt"
+    displays[$scale]=$DISPLAY
 }
+displays=()
 whole_processes 1 1024x768
 whole_processes 2 1920x1080
 whole_processes 4 3840x2160
@@ -235,10 +238,11 @@ latency_flood() {
     keep_releases "$out"
 }
 
+export DISPLAY=${displays[4]}
 say "latency at scale 4 on $DISPLAY ($clicks clicks)"
 latency_flood "$work/flood.4.txt"
 
-start_xvfb 1920x1080x24
+export DISPLAY=${displays[2]}
 say "latency at scale 2 on $DISPLAY ($clicks clicks each)"
 latency_one_square "$work/one.2.txt"
 latency_flood "$work/flood.2.txt"
@@ -247,7 +251,7 @@ say "micro-benchmarks of the SDL calls on $DISPLAY"
 "$build/bench/minehunt_sdl_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
     --benchmark_min_time=0.2 --benchmark_color=false 2>/dev/null >"$work/sdl_bench.txt"
 
-start_xvfb 1024x768x24 # too small for scale 2: minehunt opens at scale 1
+export DISPLAY=${displays[1]}
 say "latency at scale 1 on $DISPLAY"
 latency_one_square "$work/one.1.txt"
 latency_flood "$work/flood.1.txt"

@@ -3,7 +3,7 @@
 # lacks. On Debian and Ubuntu it uses apt-get (through sudo when not root);
 # elsewhere it names the packages to install and leaves it to you.
 #   scripts/setup.sh run      the game and its tools: compiler, CMake, SDL2,
-#                             libX11 and libXrender, libpng
+#                             libX11 with libXrender and libXext, libpng
 #   scripts/setup.sh test     everything the tests use: GoogleTest, Xvfb,
 #                             xdotool, the browser build and its browser, the
 #                             packaging checkers, the cross compiler and
@@ -17,7 +17,7 @@
 set -euo pipefail
 
 want=${1:-run}
-packages=(g++ make cmake pkg-config libsdl2-dev libx11-dev libxrender-dev libpng-dev)
+packages=(g++ make cmake pkg-config libsdl2-dev libx11-dev libxrender-dev libxext-dev libpng-dev)
 web=(emscripten chromium)
 # The browser test runs on Node.js with npm; a machine that has them from
 # elsewhere keeps its own (Debian's npm would conflict with it).
@@ -31,7 +31,7 @@ wine=(wine wine64)
 case "$want" in
   run) ;;
   test) packages+=(libgtest-dev libgmock-dev xvfb xdotool openbox x11-utils "${web[@]}" "${package[@]}" "${windows[@]}" "${wine[@]}") ;;
-  bench) packages+=(libbenchmark-dev libxext-dev libxtst-dev xvfb xdotool x11-utils sgt-puzzles gnome-mines "${web[@]}") ;;
+  bench) packages+=(libbenchmark-dev libxtst-dev xvfb xdotool x11-utils sgt-puzzles gnome-mines "${web[@]}") ;;
   fuzz) packages+=(clang libclang-rt-dev) ;;
   web) packages+=("${web[@]}") ;;
   package) packages+=("${package[@]}") ;;

@@ -47,6 +47,11 @@ void set_hints()
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // A button pressed in the window and released outside it is still seen.
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "1");
+    // The game keeps only printable ASCII from text input, which needs no
+    // compose sequences; libX11 would otherwise parse the locale's whole
+    // compose table (some 15 ms) when SDL opens its input method. A table
+    // the user chose is still read.
+    setenv("XCOMPOSEFILE", "/dev/null", 0);
     // SDL_HINT_NO_SIGNAL_HANDLERS stays at its default: SIGINT and SIGTERM
     // arrive as SDL_QUIT, which ends the game like closing its window.
 

@@ -1,7 +1,8 @@
 // Presenting through the X server's RENDER extension: the frame is kept in
-// a pixmap of the frame's own size, a present sends only the changed boxes
-// (converted to the window's 32-bit pixels on our side, 4 bytes a pixel),
-// and the server scales them into the window, nearest neighbour. The cost on
+// a pixmap of the frame's own size, a present converts only the changed
+// boxes to the window's 32-bit pixels (into memory shared with the server
+// where it can, else sent), and the server scales them into the window,
+// nearest neighbour. The cost on
 // our side no longer grows with the window, and no window-sized surface is
 // ever held in the process.
 #include "hosts/sdl/sdl_xrender.h"
@@ -75,7 +76,10 @@ bool wait_on_display(SDL_Window*, int32_t)
 #endif
 
 #if defined(MINEHUNT_X11) && defined(MINEHUNT_XRENDER)
+#include <X11/extensions/XShm.h>
 #include <X11/extensions/Xrender.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 #include <cstring>
 
@@ -94,6 +98,10 @@ struct xrender_state {
     Display* display = nullptr;
     Window window = 0;
     Pixmap pixmap = 0;
+    // With shared memory the pixmap's pixels are ours to write: nothing is
+    // sent but the request to scale them. Otherwise each box is sent.
+    XShmSegmentInfo segment{};
+    uint32_t* shared = nullptr;
     GC gc = nullptr;
     XImage* image = nullptr;
     Picture source = 0; // the pixmap, scaled by the transform below
@@ -153,9 +161,10 @@ void update_colours(const uint32_t* palette)
     xr.colours_known = true;
 }
 
-// Converts a box of the frame into upload_pixels, packed (the box's width
-// is the row length), and sends it. With rows packed, Xlib writes the
-// request straight from our buffer: no copy of its own, nothing allocated.
+// Converts a box of the frame into the pixmap's pixels. Shared, they are
+// written in place; otherwise into upload_pixels, packed (the box's width
+// is the row length), and sent: with rows packed, Xlib writes the request
+// straight from our buffer, no copy of its own, nothing allocated.
 void upload_box(const indexed_frame& indexed, int x0, int y0, int x1, int y1)
 {
     x0 = std::clamp(x0, 0, xr.frame_w);
@@ -166,6 +175,12 @@ void upload_box(const indexed_frame& indexed, int x0, int y0, int x1, int y1)
     if (w == 0 || h == 0) {
         return;
     }
+    if (xr.shared != nullptr) {
+        pixel_area area{reinterpret_cast<uint8_t*>(xr.shared), static_cast<size_t>(xr.frame_w) * 4, xr.frame_w,
+                        xr.frame_h};
+        convert_frame_rect(indexed, frame_placement{1, 0, 0}, 0, area, area_rect{x0, y0, x1, y1});
+        return;
+    }
     pixel_area area{reinterpret_cast<uint8_t*>(upload_pixels), static_cast<size_t>(w) * 4, w, h};
     convert_frame_rect(indexed, frame_placement{1, -x0, -y0}, 0, area, area_rect{0, 0, w, h});
     xr.image->width = w;
@@ -173,6 +188,57 @@ void upload_box(const indexed_frame& indexed, int x0, int y0, int x1, int y1)
     xr.image->bytes_per_line = w * 4;
     XPutImage(xr.display, xr.pixmap, xr.gc, xr.image, 0, 0, x0, y0, static_cast<unsigned>(w),
               static_cast<unsigned>(h));
+}
+
+bool attach_failed = false;
+
+int note_attach_failure(Display*, XErrorEvent*)
+{
+    attach_failed = true;
+    return 0;
+}
+
+// A pixmap whose pixels live in memory shared with the server, when the
+// server offers that (it must be on this machine); xr.shared then points
+// at them.
+Pixmap shared_pixmap(Display* display, Window window, int depth)
+{
+    int major = 0, minor = 0;
+    Bool pixmaps = False;
+    if (XShmQueryVersion(display, &major, &minor, &pixmaps) == 0 || pixmaps == False ||
+        XShmPixmapFormat(display) != ZPixmap) {
+        return 0;
+    }
+    size_t bytes = static_cast<size_t>(xr.frame_w) * static_cast<size_t>(xr.frame_h) * 4;
+    int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (id < 0) {
+        return 0;
+    }
+    void* memory = shmat(id, nullptr, 0);
+    if (memory == reinterpret_cast<void*>(-1)) {
+        shmctl(id, IPC_RMID, nullptr);
+        return 0;
+    }
+    xr.segment.shmid = id;
+    xr.segment.shmaddr = static_cast<char*>(memory);
+    xr.segment.readOnly = False;
+    // A server elsewhere refuses the segment; that is an answer, not an
+    // error to end the program over.
+    XSync(display, False);
+    attach_failed = false;
+    XErrorHandler previous = XSetErrorHandler(note_attach_failure);
+    XShmAttach(display, &xr.segment);
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    shmctl(id, IPC_RMID, nullptr); // gone once both sides let go
+    if (attach_failed) {
+        shmdt(memory);
+        xr.segment = XShmSegmentInfo{};
+        return 0;
+    }
+    xr.shared = static_cast<uint32_t*>(memory);
+    return XShmCreatePixmap(display, window, xr.segment.shmaddr, &xr.segment, static_cast<unsigned>(xr.frame_w),
+                            static_cast<unsigned>(xr.frame_h), static_cast<unsigned>(depth));
 }
 
 void set_scale(int scale)
@@ -249,8 +315,11 @@ bool xrender_open(SDL_Window* window, int frame_w, int frame_h)
     xr.image = image;
     xr.frame_w = frame_w;
     xr.frame_h = frame_h;
-    xr.pixmap = XCreatePixmap(display, xwindow, static_cast<unsigned>(frame_w), static_cast<unsigned>(frame_h),
-                              static_cast<unsigned>(attributes.depth));
+    xr.pixmap = shared_pixmap(display, xwindow, attributes.depth);
+    if (xr.pixmap == 0) {
+        xr.pixmap = XCreatePixmap(display, xwindow, static_cast<unsigned>(frame_w), static_cast<unsigned>(frame_h),
+                                  static_cast<unsigned>(attributes.depth));
+    }
     xr.gc = XCreateGC(display, xr.pixmap, 0, nullptr);
     xr.source = XRenderCreatePicture(display, xr.pixmap, format, 0, nullptr);
     char nearest[] = FilterNearest;
@@ -273,6 +342,11 @@ void xrender_close()
     XFreePixmap(xr.display, xr.pixmap);
     xr.image->data = nullptr;
     XDestroyImage(xr.image);
+    if (xr.shared != nullptr) {
+        XShmDetach(xr.display, &xr.segment);
+        XSync(xr.display, False); // the server lets go before we do
+        shmdt(xr.segment.shmaddr);
+    }
     XFlush(xr.display);
     xr = xrender_state{};
 }
