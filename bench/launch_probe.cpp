@@ -484,7 +484,8 @@ int main(int argc, char** argv)
     if (opts.complete_seconds > 0) {
         // Looks at the whole window until the time is up. The complete
         // picture is the last one; rows that still change from half a
-        // second after the first drawn picture on (a clock) do not count.
+        // second after the first drawn picture on (a clock), and the rest
+        // of their line of text, do not count.
         // The first look equal to it on every other row is when the
         // complete picture was there.
         window_camera camera;
@@ -511,6 +512,30 @@ int main(int argc, char** argv)
                     }
                 }
             }
+            // A clock's digits change, its label does not: each run of
+            // masked rows (gaps of up to 32 rows joined) is widened by half
+            // its height on either side, to the whole line of text.
+            std::vector<bool> widened(masked.size(), false);
+            for (size_t y = 0; y < masked.size();) {
+                if (!masked[y]) {
+                    ++y;
+                    continue;
+                }
+                size_t first = y, last_row = y;
+                for (size_t next = y + 1; next < masked.size() && next <= last_row + 32; ++next) {
+                    if (masked[next]) {
+                        last_row = next;
+                    }
+                }
+                size_t half = (last_row - first + 1) / 2 + 1;
+                size_t from = first > half ? first - half : 0;
+                size_t to = std::min(masked.size() - 1, last_row + half);
+                for (size_t row = from; row <= to; ++row) {
+                    widened[row] = true;
+                }
+                y = last_row + 1;
+            }
+            masked = widened;
             // Complete at the first whole look (taken right after the drawn
             // picture was seen) counts from when it was seen.
             double complete_at = looks_at.back();

@@ -15,6 +15,8 @@
 #   BENCH_IDLE_SECONDS=3  length of the idle stretch
 #   BENCH_CLICKS=7        clicks per trace latency figure
 #   BENCH_WEB_ROUNDS=5    page loads of each page
+#   BENCH_GAME=path       another minehunt binary to measure (an older
+#                         build, say) in place of the one just built
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
@@ -59,7 +61,8 @@ cleanup() {
 trap cleanup EXIT
 
 mkdir -p "$work/bin" "$work/home"
-cp "$build/minehunt" "$build/bench/launch_probe" "$build/bench/bare_sdl_window" "$work/bin/"
+cp "${BENCH_GAME:-$build/minehunt}" "$work/bin/minehunt"
+cp "$build/bench/launch_probe" "$build/bench/bare_sdl_window" "$work/bin/"
 game="$work/bin/minehunt"
 probe="$work/bin/launch_probe"
 bare="$work/bin/bare_sdl_window"
