@@ -172,7 +172,7 @@ void convert_bench(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(window.size() * 4));
 }
-BENCHMARK(convert_bench)->Name("convert_whole_frame")->ArgName("scale")->Arg(1)->Arg(2);
+BENCHMARK(convert_bench)->Name("convert_whole_frame")->ArgName("scale")->Arg(1)->Arg(2)->Arg(3)->Arg(4);
 
 // The board's rectangle in a window at the given scale: what a whole-board
 // flood changes.
@@ -202,7 +202,7 @@ void write_floor_bench(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(row_bytes * static_cast<size_t>(board.y1 - board.y0)));
 }
-BENCHMARK(write_floor_bench)->Name("write_board_rect_floor")->ArgName("scale")->Arg(1)->Arg(2);
+BENCHMARK(write_floor_bench)->Name("write_board_rect_floor")->ArgName("scale")->Arg(1)->Arg(2)->Arg(4);
 
 // Converting the board's rectangle at scale 2, warm, and right after the
 // process slept as the game does between two events: what the machine

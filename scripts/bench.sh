@@ -384,6 +384,10 @@ row "convert whole frame, scale 1" "$(bench_us convert_whole_frame/scale:1 "$mic
     "307,200 pixels, 1.2 MB written"
 row "convert whole frame, scale 2" "$(bench_us convert_whole_frame/scale:2 "$micro") us" "" "" \
     "1,228,800 pixels, 4.9 MB written"
+row "convert whole frame, scale 4" "$(bench_us convert_whole_frame/scale:4 "$micro") us" "" "" \
+    "4,915,200 pixels, 19.7 MB written"
+row "  memset of the board's bytes, scale 4" "$(bench_us write_board_rect_floor/scale:4 "$micro") us" "" "" \
+    "12.1 MB"
 row "convert board rectangle, scale 2" \
     "$(bench_us convert_board_rect_scale2/after_100ms_sleep:0 "$micro") us" "" "" "3.0 MB written"
 row "  the same right after 100 ms asleep" \

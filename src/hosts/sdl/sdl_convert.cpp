@@ -1,7 +1,7 @@
 // The indexed frame to 32-bit pixels, for the whole window area or for the
 // part of it a change touched. A frame row is converted once into its first
-// destination row; the scale - 1 rows under it are copies of that one. At
-// scales 1 and 2 the colours are looked up and stored two pixels at a time.
+// destination row; the scale - 1 rows under it are copies of that one. The
+// colours are looked up and stored two pixels at a time.
 #include "hosts/sdl/sdl_convert.h"
 
 #include <algorithm>
@@ -26,8 +26,8 @@ void store_pair(uint32_t* out, uint64_t pair)
 }
 
 // The colours looked up two destination pixels at a time: for scale 1 by a
-// pair of frame pixels (their low 4 bits side by side), for scale 2 by one
-// frame pixel, doubled.
+// pair of frame pixels (their low 4 bits side by side), for larger scales
+// by one frame pixel, doubled.
 struct colour_tables {
     const uint32_t* single;
     uint64_t pairs[256];
@@ -41,7 +41,7 @@ void build_tables(const uint32_t* colours, int scale, colour_tables& tables)
         for (int i = 0; i < 256; ++i) {
             tables.pairs[i] = pixel_pair(colours[i & 15], colours[i >> 4]);
         }
-    } else if (scale == 2) {
+    } else {
         for (int i = 0; i < 16; ++i) {
             tables.doubled[i] = pixel_pair(colours[i], colours[i]);
         }
@@ -78,8 +78,18 @@ void convert_span(const uint8_t* source_row, const colour_tables& tables, int sc
             store_pair(out + x, tables.doubled[source_row[fx++] & 15]);
         }
     } else {
+        // Each block's row as 8-byte pairs, and one pixel more when the
+        // scale is odd.
         for (; x + scale <= x1; x += scale) {
-            std::fill(out + x, out + x + scale, colours[source_row[fx++] & 15]);
+            int colour = source_row[fx++] & 15;
+            uint64_t pair = tables.doubled[colour];
+            int i = 0;
+            for (; i + 2 <= scale; i += 2) {
+                store_pair(out + x + i, pair);
+            }
+            if (i < scale) {
+                out[x + i] = colours[colour];
+            }
         }
     }
     // A block cut by the right end.
