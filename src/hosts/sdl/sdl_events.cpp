@@ -1,192 +1,137 @@
-// The window host's input: SDL's events turned into the platform's pointer
-// moves, button changes, key codes and repaint requests, in arrival order.
-// host_poll drains what is queued; host_wait sleeps in SDL until an event
-// comes or the calendar clock's second turns, so an idle game costs no CPU.
+// The window host's polling and waiting. host_poll hands over what SDL has
+// queued, one event at a time while the mouse driver has room, and reads
+// more from the display only once SDL's queue is empty; host_wait sleeps on
+// the display's connection and the ending-signal pipe until input comes or
+// the calendar clock's second turns, so an idle game costs no CPU and an
+// ending signal lands at once, however much input is waiting.
 #include <SDL.h>
+#ifdef MINEHUNT_X11
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#endif
 
-#include <time.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <unistd.h>
 
 #include "hosts/sdl/sdl_clock.h"
-#include "hosts/sdl/sdl_keys.h"
+#include "hosts/sdl/sdl_signals.h"
 #include "hosts/sdl/sdl_system.h"
 #include "hosts/sdl/sdl_trace.h"
+#include "hosts/sdl/sdl_translate.h"
 #include "hosts/sdl/sdl_video.h"
 #include "platform/host.h"
 #include "platform/input.h"
 
 namespace {
 
-// The modifiers as of the last key event handled. Text input carries no
-// modifiers of its own and follows its key-down in the queue, so this is the
-// state it was typed in, even when later keys are already waiting in SDL.
-Uint16 key_modifiers = 0;
-bool key_modifiers_known = false;
+// Where the display's connection cannot be watched, SDL's own wait is used
+// in slices this long, so an ending signal is still seen within one.
+constexpr int32_t SLICE_MS = 100;
 
-Uint16 modifiers_for_text()
+void end_if_signalled()
 {
-    return key_modifiers_known ? key_modifiers : static_cast<Uint16>(SDL_GetModState());
-}
-
-void post_pointer_at(int wx, int wy)
-{
-    frame_point point = window_to_frame(wx, wy);
-    post_pointer_motion(point.x, point.y);
-}
-
-void translate_button(const SDL_MouseButtonEvent& event)
-{
-    int16_t button = -1;
-    switch (event.button) {
-    case SDL_BUTTON_LEFT: button = 0; break;
-    case SDL_BUTTON_RIGHT: button = 1; break;
-    case SDL_BUTTON_MIDDLE: button = 2; break;
-    case SDL_BUTTON_X1: button = 3; break;
-    case SDL_BUTTON_X2: button = 4; break;
-    default: return;
-    }
-    post_pointer_at(event.x, event.y);
-    post_button(button, event.state == SDL_PRESSED);
-}
-
-// Alt+Enter and F11 toggle fullscreen, as PC emulators do. They belong to
-// the window, never to the game: a key there would end the game in progress.
-bool is_fullscreen_key(const SDL_Keysym& key)
-{
-    bool enter = key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER;
-    bool alt_only = (key.mod & KMOD_ALT) != 0 && (key.mod & (KMOD_CTRL | KMOD_SHIFT | KMOD_GUI)) == 0;
-    return key.scancode == SDL_SCANCODE_F11 || (enter && alt_only);
-}
-
-void translate_key_down(const SDL_KeyboardEvent& event)
-{
-    if (is_fullscreen_key(event.keysym)) {
-        if (event.repeat == 0) {
-            toggle_fullscreen();
-        }
-        return;
-    }
-    Uint16 mods = event.keysym.mod;
-    bool ctrl = (mods & KMOD_CTRL) != 0;
-    bool alt = (mods & KMOD_ALT) != 0;
-    SDL_Keycode sym = event.keysym.sym;
-    // Ctrl with a letter (as the layout places it) gives the control codes 1 to 26.
-    if (ctrl && !alt && sym >= SDLK_a && sym <= SDLK_z) {
-        post_key(static_cast<uint8_t>(sym - SDLK_a + 1));
-        return;
-    }
-    pc_key key = pc_key_for(event.keysym.scancode);
-    switch (key.kind) {
-    case pc_key_kind::none:
-        return;
-    case pc_key_kind::plain:
-        post_key(key.code);
-        return;
-    case pc_key_kind::keypad:
-        if ((mods & KMOD_NUM) != 0) {
-            return; // NumLock on: the digit comes as text
-        }
-        [[fallthrough]];
-    case pc_key_kind::extended:
-        post_key(0);
-        post_key(key.code);
-        return;
+    if (ending_signal_arrived()) {
+        host_exit(0); // ends the game like Esc or closing its window
     }
 }
 
-void translate_text(const SDL_TextInputEvent& event)
+// Empties the signal pipe after a wake-up, so the next wait sleeps again.
+void drain_signal_pipe()
 {
-    Uint16 mods = modifiers_for_text();
-    if ((mods & (KMOD_CTRL | KMOD_ALT)) != 0) {
-        return; // Ctrl and Alt combinations are handled from the key-down, or not at all
+    int fd = ending_signal_fd();
+    char bytes[16];
+    while (fd >= 0 && ::read(fd, bytes, sizeof bytes) > 0) {
     }
-    for (const char* p = event.text; *p != '\0'; ++p) {
-        auto byte = static_cast<unsigned char>(*p);
-        if (byte >= 32 && byte <= 126) {
-            post_key(byte); // the bytes of other characters are all 128 or more
+}
+
+// Sleeps in poll() on up to two descriptors (-1: none) for at most ms.
+void sleep_on(int display_fd, int32_t ms)
+{
+    pollfd watched[2];
+    nfds_t count = 0;
+    for (int fd : {display_fd, ending_signal_fd()}) {
+        if (fd >= 0) {
+            watched[count++] = pollfd{fd, POLLIN, 0};
         }
     }
+    // EINTR is a signal: the flag is looked at next.
+    ::poll(watched, count, ms);
+    drain_signal_pipe();
 }
 
-void translate_window_event(const SDL_WindowEvent& event)
+bool sdl_queue_holds_events()
 {
-    if (event.windowID != game_window_id()) {
-        return; // left over from a window already closed
-    }
-    switch (event.event) {
-    case SDL_WINDOWEVENT_CLOSE:
-        host_exit(0);
-    case SDL_WINDOWEVENT_EXPOSED:
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
-    case SDL_WINDOWEVENT_RESIZED:
-    case SDL_WINDOWEVENT_RESTORED:
-    case SDL_WINDOWEVENT_SHOWN:
-        // The window surface is fetched afresh at every present, so a new
-        // size needs nothing more than the frame drawn again, all of it.
-        if (window_contents_lost()) {
-            post_repaint();
+    return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+}
+
+#ifdef MINEHUNT_X11
+// The X connection behind the game's window, or nullptr when there is no
+// window or it is not on X11. Asked of SDL once for each window.
+Display* window_display()
+{
+    static uint32_t known_id = 0;
+    static Display* known_display = nullptr;
+    uint32_t id = game_window_id();
+    if (id != known_id) {
+        known_id = id;
+        known_display = nullptr;
+        SDL_Window* window = id != 0 ? SDL_GetWindowFromID(id) : nullptr;
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (window != nullptr && SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+            known_display = info.info.x11.display;
         }
-        return;
-    default:
-        return;
     }
+    return known_display;
 }
+#endif
 
-void translate(const SDL_Event& event)
+// SDL's own wait, in slices, for video drivers whose connection we cannot
+// watch.
+void wait_in_sdl(int32_t ms)
 {
-    trace_input(event.type);
-    switch (event.type) {
-    case SDL_QUIT:
-        host_exit(0); // closing the window, or SIGINT/SIGTERM: ends the game like Esc
-    case SDL_WINDOWEVENT:
-        translate_window_event(event.window);
-        return;
-    case SDL_MOUSEMOTION:
-        post_pointer_at(event.motion.x, event.motion.y);
-        return;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-        translate_button(event.button);
-        return;
-    case SDL_KEYDOWN:
-        key_modifiers = event.key.keysym.mod;
-        key_modifiers_known = true;
-        translate_key_down(event.key);
-        return;
-    case SDL_KEYUP:
-        key_modifiers = event.key.keysym.mod;
-        key_modifiers_known = true;
-        return;
-    case SDL_TEXTINPUT:
-        translate_text(event.text);
-        return;
-    default:
-        return;
+    SDL_Event event;
+    while (ms > 0) {
+        int32_t slice = std::min(ms, SLICE_MS);
+        if (SDL_WaitEventTimeout(&event, slice) == 1) {
+            translate_sdl_event(event);
+            return;
+        }
+        end_if_signalled();
+        ms -= slice;
     }
-}
-
-// With SDL not running no event can come; sleeping to the next second keeps
-// a key wait in text mode from spinning.
-void sleep_to_next_second()
-{
-    int32_t ms = milliseconds_to_next_second();
-    timespec delay{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
-    nanosleep(&delay, nullptr);
 }
 
 } // namespace
 
 void host_poll()
 {
+    end_if_signalled();
     if (!sdl_video_running()) {
         return;
     }
+    // While the driver has no room, nothing more is taken, not even into
+    // SDL's queue: the rest waits in the display's connection, which loses
+    // nothing, rather than in SDL's queue, which drops what overflows it.
+    // SDL reads the connection only once its queue is empty, so the queue
+    // never holds more than one read's worth.
+    bool read_display = false;
     SDL_Event event;
-    // One pump reads what the display sent; SDL_PollEvent would pump again
-    // for every event taken. While the driver has no room, the rest waits
-    // in SDL and the X server.
-    SDL_PumpEvents();
-    while (!input_full() && SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
-        translate(event);
+    while (!input_full()) {
+        int taken = SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+        if (taken == 1) {
+            translate_sdl_event(event);
+            end_if_signalled();
+            continue;
+        }
+        if (read_display) {
+            break;
+        }
+        SDL_PumpEvents();
+        read_display = true;
     }
     repaint_if_frame_skipped();
 }
@@ -195,15 +140,31 @@ void host_wait()
 {
     show_window_when_ready();
     trace_wait();
+    end_if_signalled();
+    int32_t ms = milliseconds_to_next_second();
     if (!sdl_video_running()) {
-        sleep_to_next_second();
+        // No event can come without SDL; sleeping to the next second keeps
+        // a key wait in text mode from spinning.
+        sleep_on(-1, ms);
+        end_if_signalled();
         return;
     }
-    if (wait_for_display_input(milliseconds_to_next_second())) {
+    if (input_full() || sdl_queue_holds_events()) {
+        return; // input is waiting already
+    }
+#ifdef MINEHUNT_X11
+    if (Display* display = window_display()) {
+        // What reached Xlib's queue, or SDL's through a read just now, would
+        // not wake poll(): look there first. XPending also sends whatever
+        // requests are still buffered, so the server is not left waiting.
+        SDL_PumpEvents();
+        if (sdl_queue_holds_events() || XPending(display) > 0) {
+            return;
+        }
+        sleep_on(ConnectionNumber(display), ms);
+        end_if_signalled();
         return;
     }
-    SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, milliseconds_to_next_second()) == 1) {
-        translate(event);
-    }
+#endif
+    wait_in_sdl(ms);
 }

@@ -9,7 +9,11 @@
 #include <X11/Xproto.h>
 #endif
 
+#include <cstdarg>
 #include <cstdlib>
+#if defined(__unix__)
+#include <dlfcn.h>
+#endif
 
 #include "hosts/sdl/sdl_trace.h"
 #include "platform/host.h"
@@ -36,6 +40,31 @@ int pass_over_late_wakeup(Display* display, XErrorEvent* error)
 }
 #endif
 
+#if defined(__unix__)
+extern "C" void discard_wayland_log(const char*, va_list) {}
+
+// libwayland writes its complaints (no compositor, no runtime directory)
+// straight to standard error, where the program's own messages must stand
+// alone; SDL's failure, which follows, is what the program goes by. SDL
+// loads the library itself when it tries Wayland; loading it first, here,
+// lets its log go to a handler that drops it. Without the library there is
+// nothing to quiet.
+void quiet_wayland_log()
+{
+    void* library = dlopen("libwayland-client.so.0", RTLD_LAZY | RTLD_LOCAL);
+    if (library == nullptr) {
+        return;
+    }
+    using log_handler = void (*)(const char*, va_list);
+    using set_log_handler = void (*)(log_handler);
+    auto set_handler = reinterpret_cast<set_log_handler>(dlsym(library, "wl_log_set_handler_client"));
+    if (set_handler != nullptr) {
+        set_handler(discard_wayland_log);
+    }
+    // Kept loaded: the handler must stay in force, and SDL uses the same copy.
+}
+#endif
+
 void set_hints()
 {
     if (hints_set) {
@@ -52,8 +81,10 @@ void set_hints()
     // compose table (some 15 ms) when SDL opens its input method. A table
     // the user chose is still read.
     setenv("XCOMPOSEFILE", "/dev/null", 0);
-    // SDL_HINT_NO_SIGNAL_HANDLERS stays at its default: SIGINT and SIGTERM
-    // arrive as SDL_QUIT, which ends the game like closing its window.
+    // SIGINT, SIGTERM and SIGHUP are ours (sdl_signals.cpp): as SDL_QUIT
+    // they would queue behind every waiting input event, or be dropped with
+    // SDL's queue full.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 
     // With no Wayland compositor to talk to, trying Wayland only makes its
     // library print a complaint on standard error, where the program's own
@@ -61,6 +92,10 @@ void set_hints()
     if (std::getenv("SDL_VIDEODRIVER") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr &&
         std::getenv("XDG_RUNTIME_DIR") == nullptr) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,offscreen");
+    } else {
+#if defined(__unix__)
+        quiet_wayland_log();
+#endif
     }
     hints_set = true;
 }
