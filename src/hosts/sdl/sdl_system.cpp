@@ -74,8 +74,17 @@ void set_hints()
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // The click that brings the window to the front is a click in the game.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    // A button pressed in the window and released outside it is still seen.
+    // A button pressed in the window and released outside it is still seen:
+    // X itself grabs the pointer for the window from a press to the last
+    // release. SDL's own capture on top would grab and ungrab explicitly,
+    // two round trips to the server for every click, each waiting behind
+    // all the input queued before it: a storm of clicks would then stall
+    // the game for seconds at a time. Other systems keep SDL's capture.
+#ifdef MINEHUNT_X11
+    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
+#else
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "1");
+#endif
     // The game keeps only printable ASCII from text input, which needs no
     // compose sequences; libX11 would otherwise parse the locale's whole
     // compose table (some 15 ms) when SDL opens its input method. A table

@@ -1,0 +1,371 @@
+// The real game under pressure, in a window of its own X server: ending
+// signals sent behind a backlog of tens of thousands of clicks, storms of
+// clicks past every queue between the X server and the game with each
+// square's mark read back afterwards, the address space limited from too
+// little to start to enough to play, and Wayland asked for with no
+// compositor there. Clicks go through the X test extension, far faster than
+// xdotool can send them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+
+#include "fake_pointer.h"
+#include "window_fixture.h"
+
+namespace {
+
+constexpr const char* MOUSE_MESSAGE = " ERROR: I can't find a mouse driver\r\n";
+
+double milliseconds_since(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+class pressure_test : public window_test {
+protected:
+    // Where frame pixel (x, y) is on the X screen, for the window as it is.
+    void screen_point(int x, int y, int& sx, int& sy)
+    {
+        window_geometry now = geometry(window());
+        int scale = 0, offset_x = 0, offset_y = 0;
+        frame_placement(now.width, now.height, scale, offset_x, offset_y);
+        sx = now.x + offset_x + scale * x + scale / 2;
+        sy = now.y + offset_y + scale * y + scale / 2;
+    }
+};
+
+// ---- Ending signals -------------------------------------------------------
+
+struct signal_case {
+    int signal;
+    const char* name;
+};
+
+// Timed on the game as players run it: the sanitizers slow every event the
+// game takes several times over.
+class ending_signal_test : public pressure_test, public testing::WithParamInterface<signal_case> {
+protected:
+    std::string binary() const override
+    {
+        return std::filesystem::exists(MINEHUNT_PLAIN_BINARY) ? MINEHUNT_PLAIN_BINARY : pressure_test::binary();
+    }
+};
+
+// 25,000 right clicks on one square, each with a move between two of its
+// pixels: 75,000 events queued at once, more than SDL's own queue holds.
+// The signal must still end the game at once, with status 0 and nothing on
+// standard error, as Esc or closing the window would.
+TEST_P(ending_signal_test, EndsTheGameAtOnceBehindABacklogOfClicks)
+{
+    constexpr int CLICKS = 25000;
+    constexpr double LIMIT_MS = 500;
+    ASSERT_NO_FATAL_FAILURE(start({}));
+    fake_pointer pointer(display());
+    ASSERT_TRUE(pointer.usable()) << "no X test extension on the server";
+    board_geometry board = board_of(30, 28);
+    int ax = 0, ay = 0, bx = 0, by = 0;
+    screen_point(board.x0(4) + 5, board.y0(4) + 5, ax, ay);
+    screen_point(board.x0(4) + 9, board.y0(4) + 9, bx, by);
+    for (int i = 0; i < CLICKS; i++) {
+        if (i % 2 == 0) {
+            pointer.move_to(ax, ay);
+        } else {
+            pointer.move_to(bx, by);
+        }
+        pointer.click(3);
+    }
+    pointer.sync();
+    ASSERT_FALSE(game().ended()) << "the game ended before the signal: " << game().standard_error();
+
+    auto sent = std::chrono::steady_clock::now();
+    game().send_signal(GetParam().signal);
+    std::optional<process_end> end = game().wait_for_end(10000);
+    double took = milliseconds_since(sent);
+    ASSERT_TRUE(end.has_value()) << GetParam().name << " did not end the game within 10 s";
+    EXPECT_TRUE(end->exited && end->status == 0) << "the game " << end->describe();
+    EXPECT_LT(took, LIMIT_MS) << GetParam().name << " took " << took << " ms to end the game";
+    EXPECT_EQ(game().standard_error(), "");
+    std::printf("%s behind %d queued clicks: the game ended %.1f ms after it was sent\n", GetParam().name, CLICKS,
+                took);
+    RecordProperty("milliseconds", static_cast<int>(took));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ending_signal_test,
+                         testing::Values(signal_case{SIGTERM, "SIGTERM"}, signal_case{SIGINT, "SIGINT"},
+                                         signal_case{SIGHUP, "SIGHUP"}),
+                         [](const testing::TestParamInfo<signal_case>& c) { return std::string(c.param.name); });
+
+// ---- Storms of clicks -----------------------------------------------------
+
+class click_storm_test : public pressure_test, public testing::WithParamInterface<int> {};
+
+// Right clicks on every square of the default board, a different number on
+// each, sent as fast as the server takes them: far more than the mouse
+// driver's queue holds, and in the larger storm nearly as many events as
+// SDL's queue holds. The game takes them more slowly than the server sends
+// them, so most wait in the X connection. Every click must count: each
+// square ends with the mark its number of clicks gives (none, mine,
+// possible mine, round again), and the mines line agrees.
+TEST_P(click_storm_test, LosesNoClick)
+{
+    const int wanted = GetParam();
+    const int columns = 30, rows = 28, mines = 30 * 28 * 4 / 25;
+    ASSERT_NO_FATAL_FAILURE(start({}));
+    fake_pointer pointer(display());
+    ASSERT_TRUE(pointer.usable()) << "no X test extension on the server";
+    board_geometry board = board_of(columns, rows);
+
+    // A base number for every square and a spread of 0 to 4 on top, so the
+    // marks come out mixed.
+    int squares = columns * rows;
+    int base = std::max(0, wanted / squares - 2);
+    std::vector<int> clicks(static_cast<size_t>(squares));
+    int total = 0;
+    for (int c = 0; c < columns; c++) {
+        for (int r = 0; r < rows; r++) {
+            int n = base + (c * 7 + r * 11) % 5;
+            clicks[static_cast<size_t>(c * rows + r)] = n;
+            total += n;
+        }
+    }
+    int origin_x = 0, origin_y = 0, next_x = 0, next_y = 0;
+    screen_point(board.x0(0) + 7, board.y0(0) + 7, origin_x, origin_y);
+    screen_point(board.x0(1) + 7, board.y0(1) + 7, next_x, next_y);
+    int pitch_x = next_x - origin_x, pitch_y = next_y - origin_y;
+
+    auto began = std::chrono::steady_clock::now();
+    for (int c = 0; c < columns; c++) {
+        for (int r = 0; r < rows; r++) {
+            pointer.move_to(origin_x + pitch_x * c, origin_y + pitch_y * r);
+            for (int i = clicks[static_cast<size_t>(c * rows + r)]; i > 0; i--) {
+                pointer.click(3);
+            }
+        }
+    }
+    pointer.sync();
+    double sent_ms = milliseconds_since(began);
+    ASSERT_NO_FATAL_FAILURE(park_pointer());
+
+    int mine_marks = 0;
+    for (int n : clicks) {
+        mine_marks += n % 3 == 1;
+    }
+    char expected_line[24];
+    std::snprintf(expected_line, sizeof expected_line, "Mines: %4d", mines - mine_marks);
+    const square_mark cycle[3] = {square_mark::none, square_mark::mine, square_mark::maybe};
+    auto all_counted = [&](const frame_picture& frame) {
+        for (int c = 0; c < columns; c++) {
+            for (int r = 0; r < rows; r++) {
+                if (mark_of(frame, board, c, r) != cycle[clicks[static_cast<size_t>(c * rows + r)] % 3]) {
+                    return false;
+                }
+            }
+        }
+        return mines_line(frame) == expected_line;
+    };
+    bool counted = wait_for_picture(all_counted, 240000);
+    double done_ms = milliseconds_since(began);
+    if (!counted) {
+        const frame_picture& frame = last_picture();
+        std::string wrong;
+        int wrong_count = 0;
+        for (int c = 0; c < columns; c++) {
+            for (int r = 0; r < rows; r++) {
+                int n = clicks[static_cast<size_t>(c * rows + r)];
+                square_mark seen = mark_of(frame, board, c, r);
+                if (seen != cycle[n % 3]) {
+                    if (++wrong_count <= 5) {
+                        std::ostringstream one;
+                        one << "\n  square " << c << "," << r << " after " << n << " clicks shows " << seen;
+                        wrong += one.str();
+                    }
+                }
+            }
+        }
+        ADD_FAILURE() << wrong_count << " squares show the wrong mark after " << total << " clicks" << wrong
+                      << "\n  mines line '" << mines_line(frame) << "', expected '" << expected_line << "'";
+    }
+    EXPECT_FALSE(game().ended()) << "the game " << wait_for_exit(0).describe();
+    std::printf("%d right clicks (%d X events) sent in %.0f ms, every one counted %.0f ms after the first\n", total,
+                2 * total + squares, sent_ms, done_ms);
+    RecordProperty("clicks", total);
+}
+
+// About 8,000 clicks (16,000 button events, four times the driver's queue)
+// and about 30,000 (61,000 events, near all that SDL's queue holds: it takes
+// what the X connection holds whenever it is read, and drops what does not
+// fit in 65,535 events).
+INSTANTIATE_TEST_SUITE_P(Storms, click_storm_test, testing::Values(8000, 30000));
+
+// ---- Address space limits -------------------------------------------------
+
+struct limited_run {
+    size_t kilobytes;
+    bool window_shown = false;
+    process_end end;
+    std::string out, err;
+};
+
+// The dynamic loader's own refusal, before the program runs at all.
+bool not_loaded(const limited_run& run)
+{
+    return run.end.exited && run.end.status == 127 &&
+           run.err.find("error while loading shared libraries") != std::string::npos;
+}
+
+// A defined ending: played to Esc, or one of the program's own refusals
+// with its message, byte for byte.
+bool defined_ending(const limited_run& run)
+{
+    if (!run.end.exited) {
+        return false;
+    }
+    switch (run.end.status) {
+    case 0: return run.window_shown && run.err.empty() && run.out.empty();
+    case 2: return run.err == MOUSE_MESSAGE && run.out.empty();
+    case 3: return run.err == "ERROR: Not enought memory" && run.out.empty();
+    case 98:
+        return (run.err.rfind("\n\rGraphics System Error: ", 0) == 0 && run.out.empty()) ||
+               (run.out.rfind(" Graphics System Error: ", 0) == 0 && run.err.empty());
+    default: return false;
+    }
+}
+
+class address_space_test : public pressure_test {
+protected:
+    std::string binary() const override { return MINEHUNT_PLAIN_BINARY; }
+
+    // The game started under ulimit -v; Esc sent once its window shows.
+    limited_run run_limited(size_t kilobytes)
+    {
+        limited_run run;
+        run.kilobytes = kilobytes;
+        game_process game("/bin/sh",
+                          {"sh", "-c", "ulimit -v " + std::to_string(kilobytes) + " && exec \"$0\"", binary()},
+                          display());
+        std::string id;
+        poll_until(
+            [&] {
+                if (game.ended()) {
+                    return true;
+                }
+                program_output search =
+                    run_x_program(display(), {"xdotool", "search", "--onlyvisible", "--name", "^minehunt( |$)"});
+                std::istringstream ids(search.out);
+                return static_cast<bool>(ids >> id);
+            },
+            START_TIMEOUT_MS, 20);
+        if (!id.empty()) {
+            run.window_shown = true;
+            // A few clicks first, so play itself runs under the limit too.
+            run_x_program(display(), {"xdotool", "mousemove", "--window", id, "300", "300", "click", "3", "click",
+                                      "3", "click", "1"});
+            // Esc ends a game in play and the key wait after one alike.
+            for (int tries = 0; tries < 5 && !game.ended(); tries++) {
+                run_x_program(display(), {"xdotool", "key", "Escape"});
+                game.wait_for_end(1000);
+            }
+        }
+        run.end = game.wait_for_end(EFFECT_TIMEOUT_MS).value_or(process_end{});
+        run.out = game.standard_output();
+        run.err = game.standard_error();
+        return run;
+    }
+};
+
+std::string escaped(const std::string& text)
+{
+    std::string shown;
+    for (char ch : text) {
+        auto byte = static_cast<unsigned char>(ch);
+        if (byte >= 0x20 && byte < 0x7F) {
+            shown += ch;
+        } else {
+            char code[8];
+            std::snprintf(code, sizeof code, "\\x%02x", byte);
+            shown += code;
+        }
+    }
+    return shown;
+}
+
+// From a limit too small for the game to start to one it plays under, every
+// run ends in a defined way: never an abort, never a signal.
+TEST_F(address_space_test, EveryLimitEndsInADefinedWay)
+{
+    if (!std::filesystem::exists(binary())) {
+        GTEST_SKIP() << "no game built without sanitizers at " << binary();
+    }
+    // Megabyte steps where the libraries have loaded but the window may not
+    // get what it needs, coarser ones beyond.
+    std::vector<size_t> limits = {8192, 16384};
+    for (size_t kb = 20480; kb <= 49152; kb += 1024) {
+        limits.push_back(kb);
+    }
+    // Finer about where the window first opens: the least that plays must
+    // also play to the end.
+    for (size_t kb = 29184; kb < 31744; kb += 256) {
+        if (kb % 1024 != 0) {
+            limits.push_back(kb);
+        }
+    }
+    std::sort(limits.begin(), limits.end());
+    for (size_t kb : {65536, 100000, 250000}) {
+        limits.push_back(kb);
+    }
+    bool refused = false, played = false;
+    for (size_t kb : limits) {
+        limited_run run = run_limited(kb);
+        std::printf("ulimit -v %zu: %s%s, standard error '%s', standard output '%s'\n", kb, run.end.describe().c_str(),
+                    run.window_shown ? " after its window showed" : "", escaped(run.err).c_str(),
+                    escaped(run.out).c_str());
+        EXPECT_TRUE(defined_ending(run) || not_loaded(run)) << "under ulimit -v " << kb << " the game " << run.end.describe()
+                                         << "; standard error '" << escaped(run.err) << "', standard output '"
+                                         << escaped(run.out) << "'";
+        refused = refused || (defined_ending(run) && run.end.status != 0);
+        played = played || (run.end.exited && run.end.status == 0);
+    }
+    // The sweep must reach both ends, or it proves little.
+    EXPECT_TRUE(refused) << "no limit was small enough for the game to refuse to start";
+    EXPECT_TRUE(played) << "no limit was large enough to play";
+}
+
+// ---- Wayland with no compositor --------------------------------------------
+
+struct wayland_case {
+    const char* name;
+    const char* environment; // shell assignments before the game runs
+};
+
+class wayland_test : public pressure_test, public testing::WithParamInterface<wayland_case> {};
+
+// Wayland asked for where there is none: the mouse message and status 2,
+// with nothing of the Wayland library's own on standard error.
+TEST_P(wayland_test, GivesOnlyTheMouseMessage)
+{
+    std::filesystem::path runtime = std::filesystem::temp_directory_path() / ("minehunt-runtime-" + std::to_string(getpid()));
+    std::filesystem::create_directories(runtime);
+    std::string script = "RUNTIME=" + runtime.string() + "; export SDL_VIDEODRIVER=wayland " +
+                         GetParam().environment + " && exec \"$0\"";
+    game_process game("/bin/sh", {"sh", "-c", script, binary()}, display());
+    process_end end = game.wait_for_end(START_TIMEOUT_MS).value_or(process_end{});
+    std::filesystem::remove_all(runtime);
+    EXPECT_TRUE(end.exited && end.status == 2) << "the game " << end.describe();
+    EXPECT_EQ(escaped(game.standard_error()), escaped(MOUSE_MESSAGE));
+    EXPECT_EQ(game.standard_output(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NoCompositor, wayland_test,
+    testing::Values(wayland_case{"NoRuntimeDirectory", ""},
+                    wayland_case{"EmptyRuntimeDirectory", "XDG_RUNTIME_DIR=$RUNTIME"},
+                    wayland_case{"NamedDisplay", "XDG_RUNTIME_DIR=$RUNTIME WAYLAND_DISPLAY=wayland-7"},
+                    wayland_case{"RelativeRuntimeDirectory", "XDG_RUNTIME_DIR=relative"}),
+    [](const testing::TestParamInfo<wayland_case>& c) { return std::string(c.param.name); });
+
+} // namespace
