@@ -35,6 +35,14 @@
 //   so, the mines line at 0 and the time line in green with the seconds of the
 //   winning moment; after a loss: a mine opened or pushed in under the
 //   pointer, every mine shown, every wrong mine mark crossed;
+// - in every phase: each mine-free square's count is the number of mines
+//   around it, and every opened mine-free square, read back from the frame
+//   last presented (where the pointer leaves it visible), shows that count's
+//   digit in the count's colour on the light-grey face, or a bare face for 0;
+// - the squares one moment opens are the square under the pointer (or, by
+//   both buttons on an opened count, its neighbours) and squares next to a
+//   mine-free square it opened with no mine around it: a fill stops at every
+//   numbered square;
 // - nothing is drawn between the status lines' 11 characters and the board;
 // - between two moments without a key the field's mines stay put and opened
 //   squares stay open, and an ended game stays exactly as it ended; after a
@@ -44,6 +52,7 @@
 #include "reliability/checked_play.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <deque>
 
@@ -51,6 +60,7 @@
 #include "devices/mouse.h"
 #include "field/field.h"
 #include "hosts/scripted/scripted_host.h"
+#include "platform/font.h"
 #include "platform/framebuffer.h"
 #include "platform/mouse_driver.h"
 #include "play/play.h"
@@ -114,6 +124,24 @@ std::string square_name(int col, int row)
     return "square " + std::to_string(col) + "," + std::to_string(row);
 }
 
+int mines_around(int16_t col, int16_t row)
+{
+    int mines = 0;
+    for (int k = 0; k < 8; k++) {
+        int16_t nc = static_cast<int16_t>(col + NEIGHBOUR_COLUMN[k]), nr = static_cast<int16_t>(row + NEIGHBOUR_ROW[k]);
+        mines += in_bounds(nc, nr) && cell_at(nc, nr).content == MINE;
+    }
+    return mines;
+}
+
+// The colour a player sees each count in: 1 light blue, 2 light green,
+// 3 yellow, 4 light red, 5 and more light magenta.
+uint8_t count_colour_seen(uint8_t count)
+{
+    static const uint8_t colours[9] = {7, 9, 10, 14, 12, 13, 13, 13, 13};
+    return colours[count];
+}
+
 class player {
 public:
     player(const uint8_t* data, size_t size) : data_(data), size_(size) {}
@@ -148,6 +176,8 @@ private:
     bool verify_lost(int64_t now);
     bool status_margin_blank(int64_t now);
     bool openings_follow_the_rules(int64_t now, const observation& seen);
+    bool counts_match_the_mines(int64_t now);
+    bool counts_drawn_as_seen(int64_t now);
 
     // Decoding actions into moments.
     void decode_action();
@@ -294,6 +324,23 @@ bool player::openings_follow_the_rules(int64_t now, const observation& seen)
                 continue;
             }
             any = true;
+            // A square opens only as the square aimed at, as a neighbour of
+            // the count both buttons were used on, or as the neighbour of a
+            // square just opened with no mine around it.
+            bool aimed = c == col && r == row;
+            bool by_both = before_.opened[index(col, row)] && std::abs(c - col) <= 1 && std::abs(r - row) <= 1;
+            bool by_fill = false;
+            for (int k = 0; k < 8 && !by_fill; k++) {
+                int16_t nc = static_cast<int16_t>(c + NEIGHBOUR_COLUMN[k]), nr = static_cast<int16_t>(r + NEIGHBOUR_ROW[k]);
+                by_fill = in_bounds(nc, nr) && seen.opened[index(nc, nr)] && !before_.opened[index(nc, nr)] &&
+                          cell_at(nc, nr).content == 0;
+            }
+            if (cell_at(c, r).content != MINE && !aimed && !by_both && !by_fill) {
+                fault(now, "the opened " + square_name(c, r) +
+                               " was neither aimed at nor next to a square just opened with no mine around it: "
+                               "the fill ran on past a count");
+                return false;
+            }
             if (cell_at(c, r).content != 0) {
                 continue;
             }
@@ -326,6 +373,65 @@ bool player::openings_follow_the_rules(int64_t now, const observation& seen)
         fault(now, "both buttons on " + square_name(col, row) + " opened squares with " + std::to_string(marks) +
                        " mine marks around a count of " + std::to_string(cell_at(col, row).content));
         return false;
+    }
+    return true;
+}
+
+bool player::counts_match_the_mines(int64_t now)
+{
+    for (int16_t c = 0; c < columns; c++) {
+        for (int16_t r = 0; r < rows; r++) {
+            uint8_t content = cell_at(c, r).content;
+            if (content != MINE && content != mines_around(c, r)) {
+                fault(now, square_name(c, r) + " counts " + std::to_string(content) + " with " +
+                               std::to_string(mines_around(c, r)) + " mines around it");
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Each opened mine-free square as the frame last presented shows it: the
+// digit's 8 x 8 cell (centred on the square, one row low) holds the glyph's
+// pixels in the count's colour and the face's light grey everywhere else.
+// Pixels the pointer may cover are not looked at.
+bool player::counts_drawn_as_seen(int64_t now)
+{
+    const std::vector<uint8_t>& frame = scripted_last_frame();
+    int16_t height = scripted_frame_height();
+    if (frame.size() != static_cast<size_t>(640 * height)) {
+        fault(now, "no frame presented");
+        return false;
+    }
+    bool pointer_shown = pointer_hide_depth() == 0;
+    int px = pointer_x(), py = pointer_y();
+    for (int16_t c = 0; c < columns; c++) {
+        for (int16_t r = 0; r < rows; r++) {
+            const cell& square = cell_at(c, r);
+            if (!square.opened || square.content == MINE) {
+                continue;
+            }
+            int x0 = board_left + 15 * c + 3, y0 = board_top + 15 * r + 4;
+            const uint8_t* glyph = font8x8[static_cast<uint8_t>('0' + square.content)];
+            for (int y = 0; y < 8; y++) {
+                for (int x = 0; x < 8; x++) {
+                    int fx = x0 + x, fy = y0 + y;
+                    if (pointer_shown && fx >= px && fx < px + 10 && fy >= py && fy < py + 16) {
+                        continue;
+                    }
+                    bool ink = square.content != 0 && (glyph[y] & (0x80 >> x)) != 0;
+                    uint8_t wanted = ink ? count_colour_seen(square.content) : 7;
+                    uint8_t shown = frame[static_cast<size_t>(fy * 640 + fx)];
+                    if (shown != wanted) {
+                        fault(now, "the opened " + square_name(c, r) + " with count " + std::to_string(square.content) +
+                                       " shows colour " + std::to_string(shown) + " at " + std::to_string(fx) + "," +
+                                       std::to_string(fy) + " where its digit wants " + std::to_string(wanted));
+                        return false;
+                    }
+                }
+            }
+        }
     }
     return true;
 }
@@ -540,7 +646,7 @@ void player::verify(int64_t now)
     }
     before_ = std::move(seen);
 
-    if (!status_margin_blank(now)) {
+    if (!status_margin_blank(now) || !counts_match_the_mines(now) || !counts_drawn_as_seen(now)) {
         return;
     }
     switch (before_.state) {
