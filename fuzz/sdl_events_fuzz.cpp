@@ -51,6 +51,7 @@ frame_point window_to_frame(int wx, int wy)
 uint32_t game_window_id() { return GAME_WINDOW; }
 void repaint_if_frame_skipped() {}
 void window_contents_lost() {}
+void toggle_fullscreen() {}
 bool host_pointer_present() { return true; }
 bool host_video_init(const char**) { return true; }
 host_adapter host_video_open(const char**) { return HOST_ADAPTER_VGA; }
@@ -87,7 +88,17 @@ struct byte_reader {
 struct model_state {
     uint16_t buttons = 0;
     int16_t x = 320, y = 240; // the last position handed over, unclamped
-    std::vector<uint16_t> masks; // the buttons after each button event, in order
+    std::vector<uint16_t> masks; // the buttons after each button event that changed them, in order
+
+    void press(int button, bool down)
+    {
+        uint16_t bit = static_cast<uint16_t>(1u << button);
+        uint16_t now = down ? (buttons | bit) : (buttons & ~bit);
+        if (now != buttons) {
+            masks.push_back(now);
+        }
+        buttons = now;
+    }
 };
 
 bool sdl_started()
@@ -134,9 +145,7 @@ SDL_Event decode_event(byte_reader& in, model_state& model, bool& ends)
             frame_point at = window_to_frame(x, y);
             model.x = at.x;
             model.y = at.y;
-            uint16_t bit = static_cast<uint16_t>(1u << mapped);
-            model.buttons = event.button.state == SDL_PRESSED ? (model.buttons | bit) : (model.buttons & ~bit);
-            model.masks.push_back(model.buttons);
+            model.press(mapped, event.button.state == SDL_PRESSED);
         }
         return event;
     }
@@ -235,9 +244,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     if (SDL_PushEvent(&click) != 1) {
                         fail("SDL's queue refused an event");
                     }
-                    uint16_t bit = static_cast<uint16_t>(1u << mapped);
-                    model.buttons = down ? (model.buttons | bit) : (model.buttons & ~bit);
-                    model.masks.push_back(model.buttons);
+                    model.press(mapped, down);
                 }
             }
             model.x = at.x;
