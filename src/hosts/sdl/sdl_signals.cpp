@@ -31,8 +31,18 @@ extern "C" void note_ending_signal(int)
 
 void catch_ending_signals()
 {
-    if (pipe_ends[0] < 0 && ::pipe2(pipe_ends, O_CLOEXEC | O_NONBLOCK) != 0) {
-        pipe_ends[0] = pipe_ends[1] = -1;
+    if (pipe_ends[0] < 0) {
+        // Both ends non-blocking (a full pipe never stalls the handler, an
+        // empty one never stalls the drain) and closed across exec.
+        if (::pipe(pipe_ends) != 0) {
+            pipe_ends[0] = pipe_ends[1] = -1;
+        }
+        for (int fd : pipe_ends) {
+            if (fd >= 0) {
+                ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+                ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+            }
+        }
     }
     struct sigaction action {};
     action.sa_handler = note_ending_signal;
