@@ -106,8 +106,8 @@ class click_storm_test : public pressure_test, public testing::WithParamInterfac
 
 // Right clicks on every square of the default board, a different number on
 // each, sent as fast as the server takes them: far more than the mouse
-// driver's queue holds, and in the larger storm nearly as many events as
-// SDL's queue holds. The game takes them more slowly than the server sends
+// driver's queue holds, and in the larger storm more events than SDL's
+// queue holds. The game takes them more slowly than the server sends
 // them, so most wait in the X connection. Every click must count: each
 // square ends with the mark its number of clicks gives (none, mine,
 // possible mine, round again), and the mines line agrees.
@@ -197,10 +197,8 @@ TEST_P(click_storm_test, LosesNoClick)
 }
 
 // About 8,000 clicks (16,000 button events, four times the driver's queue)
-// and about 30,000 (61,000 events, near all that SDL's queue holds: it takes
-// what the X connection holds whenever it is read, and drops what does not
-// fit in 65,535 events).
-INSTANTIATE_TEST_SUITE_P(Storms, click_storm_test, testing::Values(8000, 30000));
+// and about 80,000 (160,000 events, more than twice what SDL's queue holds).
+INSTANTIATE_TEST_SUITE_P(Storms, click_storm_test, testing::Values(8000, 80000));
 
 // ---- Address space limits -------------------------------------------------
 

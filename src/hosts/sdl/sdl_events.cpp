@@ -1,9 +1,10 @@
 // The window host's polling and waiting. host_poll hands over what SDL has
-// queued, one event at a time while the mouse driver has room, and reads
-// more from the display only once SDL's queue is empty; host_wait sleeps on
-// the display's connection and the ending-signal pipe until input comes or
-// the calendar clock's second turns, so an idle game costs no CPU and an
-// ending signal lands at once, however much input is waiting.
+// queued and, on X11, the pointer events of our own connection
+// (sdl_x11_pointer.cpp), one event at a time while the mouse driver has
+// room, and reads more from the display only once both are empty; host_wait
+// sleeps on the display's connections and the ending-signal pipe until input
+// comes or the calendar clock's second turns, so an idle game costs no CPU
+// and an ending signal lands at once, however much input is waiting.
 #include <SDL.h>
 #ifdef MINEHUNT_X11
 #include <SDL_syswm.h>
@@ -22,6 +23,7 @@
 #include "hosts/sdl/sdl_trace.h"
 #include "hosts/sdl/sdl_translate.h"
 #include "hosts/sdl/sdl_video.h"
+#include "hosts/sdl/sdl_x11_pointer.h"
 #include "platform/host.h"
 #include "platform/input.h"
 
@@ -47,12 +49,13 @@ void drain_signal_pipe()
     }
 }
 
-// Sleeps in poll() on up to two descriptors (-1: none) for at most ms.
-void sleep_on(int display_fd, int32_t ms)
+// Sleeps in poll() on the display's connections (-1: none) and the signal
+// pipe for at most ms.
+void sleep_on(int display_fd, int pointer_fd, int32_t ms)
 {
-    pollfd watched[2];
+    pollfd watched[3];
     nfds_t count = 0;
-    for (int fd : {display_fd, ending_signal_fd()}) {
+    for (int fd : {display_fd, pointer_fd, ending_signal_fd()}) {
         if (fd >= 0) {
             watched[count++] = pollfd{fd, POLLIN, 0};
         }
@@ -69,7 +72,8 @@ bool sdl_queue_holds_events()
 
 #ifdef MINEHUNT_X11
 // The X connection behind the game's window, or nullptr when there is no
-// window or it is not on X11. Asked of SDL once for each window.
+// window or it is not on X11. Asked of SDL once for each window, which is
+// when the window's pointer moves to our own connection.
 Display* window_display()
 {
     static uint32_t known_id = 0;
@@ -83,11 +87,22 @@ Display* window_display()
         SDL_VERSION(&info.version);
         if (window != nullptr && SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
             known_display = info.info.x11.display;
+            x11_pointer_attach(known_display, info.info.x11.window);
         }
     }
     return known_display;
 }
 #endif
+
+// One pointer event from our own connection, if there is one.
+bool take_pointer_event([[maybe_unused]] bool read_connection)
+{
+#ifdef MINEHUNT_X11
+    return x11_pointer_take_one(read_connection);
+#else
+    return false;
+#endif
+}
 
 // SDL's own wait, in slices, for video drivers whose connection we cannot
 // watch.
@@ -113,25 +128,34 @@ void host_poll()
     if (!sdl_video_running()) {
         return;
     }
+#ifdef MINEHUNT_X11
+    window_display();
+#endif
     // While the driver has no room, nothing more is taken, not even into
     // SDL's queue: the rest waits in the display's connection, which loses
     // nothing, rather than in SDL's queue, which drops what overflows it.
-    // SDL reads the connection only once its queue is empty, so the queue
-    // never holds more than one read's worth.
+    // SDL reads its connection only once its queue is empty, so the queue
+    // never holds more than one read's worth; the pointer, the bulk of any
+    // storm, is not in it at all on X11.
     bool read_display = false;
     SDL_Event event;
     while (!input_full()) {
-        int taken = SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
-        if (taken == 1) {
-            translate_sdl_event(event);
-            end_if_signalled();
+        if (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+            // A button at a new position: its move first, the button itself
+            // (still first in SDL's queue) once the driver has room again.
+            if (!translate_position_first(event)) {
+                SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+                translate_sdl_event(event);
+            }
+        } else if (!take_pointer_event(read_display)) {
+            if (read_display) {
+                break;
+            }
+            SDL_PumpEvents();
+            read_display = true;
             continue;
         }
-        if (read_display) {
-            break;
-        }
-        SDL_PumpEvents();
-        read_display = true;
+        end_if_signalled();
     }
     repaint_if_frame_skipped();
 }
@@ -145,7 +169,7 @@ void host_wait()
     if (!sdl_video_running()) {
         // No event can come without SDL; sleeping to the next second keeps
         // a key wait in text mode from spinning.
-        sleep_on(-1, ms);
+        sleep_on(-1, -1, ms);
         end_if_signalled();
         return;
     }
@@ -158,10 +182,10 @@ void host_wait()
         // not wake poll(): look there first. XPending also sends whatever
         // requests are still buffered, so the server is not left waiting.
         SDL_PumpEvents();
-        if (sdl_queue_holds_events() || XPending(display) > 0) {
+        if (sdl_queue_holds_events() || XPending(display) > 0 || x11_pointer_pending()) {
             return;
         }
-        sleep_on(ConnectionNumber(display), ms);
+        sleep_on(ConnectionNumber(display), x11_pointer_fd(), ms);
         end_if_signalled();
         return;
     }

@@ -23,10 +23,21 @@ Uint16 modifiers_for_text()
     return key_modifiers_known ? key_modifiers : static_cast<Uint16>(SDL_GetModState());
 }
 
+// The position last handed to the driver, so a button there needs no move.
+frame_point posted{0, 0};
+bool posted_known = false;
+
 void post_pointer_at(int wx, int wy)
 {
     frame_point point = window_to_frame(wx, wy);
     post_pointer_motion(point.x, point.y);
+    posted = point;
+    posted_known = true;
+}
+
+bool is_game_button(uint8_t button)
+{
+    return button >= SDL_BUTTON_LEFT && button <= SDL_BUTTON_X2;
 }
 
 void translate_button(const SDL_MouseButtonEvent& event)
@@ -128,6 +139,22 @@ void translate_window_event(const SDL_WindowEvent& event)
 }
 
 } // namespace
+
+bool translate_position_first(const SDL_Event& event)
+{
+    if (event.type != SDL_MOUSEBUTTONDOWN && event.type != SDL_MOUSEBUTTONUP) {
+        return false;
+    }
+    if (!is_game_button(event.button.button)) {
+        return false;
+    }
+    frame_point point = window_to_frame(event.button.x, event.button.y);
+    if (posted_known && point.x == posted.x && point.y == posted.y) {
+        return false;
+    }
+    post_pointer_at(event.button.x, event.button.y);
+    return true;
+}
 
 void translate_sdl_event(const SDL_Event& event)
 {
