@@ -4,9 +4,10 @@
 // the real host_poll and event translation into the mouse driver, with
 // bursts long enough to fill the driver's queue. Checked: a poll stops only
 // with SDL's queue empty or the driver full; the buttons every reading
-// reports follow, in order, the buttons the events pressed and released; at
-// the end the driver holds what the last events said; only closing the
-// window or quitting ends the program. SDL runs its dummy video driver.
+// reports follow, in order, the buttons the events pressed and released,
+// every change reaching a reading; at the end the driver holds what the
+// last events said; only closing the window or quitting ends the program.
+// SDL runs its dummy video driver.
 #include <SDL.h>
 
 #include <algorithm>
@@ -233,11 +234,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             SDL_Event click{};
             click.button.windowID = GAME_WINDOW;
             click.button.button = static_cast<uint8_t>(head & 1 ? SDL_BUTTON_RIGHT : SDL_BUTTON_LEFT);
-            click.button.x = in.next() * 3 - 40;
-            click.button.y = in.next() * 2 - 20;
+            int x = in.next() * 3 - 40, y = in.next() * 2 - 20;
+            // Every click in one place, or each one somewhere else: then
+            // every press and release comes with a move of its own.
+            int step = in.next() % 4;
             int mapped = mapped_button(click.button.button);
-            frame_point at = window_to_frame(click.button.x, click.button.y);
             for (int i = 1 + (head & 0x3E) * 80; i > 0; i--) {
+                click.button.x = x + (i % 3) * step * 17;
+                click.button.y = y + (i % 2) * step * 11;
                 for (bool down : {true, false}) {
                     click.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
                     click.button.state = down ? SDL_PRESSED : SDL_RELEASED;
@@ -247,6 +251,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     model.press(mapped, down);
                 }
             }
+            frame_point at = window_to_frame(click.button.x, click.button.y);
             model.x = at.x;
             model.y = at.y;
         } else {
@@ -302,6 +307,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     if (!ended) {
+        // Every change reached a reading: a change the driver applied
+        // unseen leaves the readings short of the last one.
+        if (seen != model.masks.size()) {
+            fail("the readings missed button changes");
+        }
         mouse_registers regs{};
         regs.ax = 3;
         mouse_driver(regs);
