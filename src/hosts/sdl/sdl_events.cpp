@@ -1,5 +1,5 @@
 // The window host's polling and waiting. host_poll hands over what SDL has
-// queued and, on X11, the pointer events of our own connection
+// queued and, on X11, the button events of our own connection
 // (sdl_x11_pointer.cpp), one event at a time while the mouse driver has
 // room, and reads more from the display only once both are empty; host_wait
 // sleeps on the display's connections and the ending-signal pipe until input
@@ -135,8 +135,8 @@ void host_poll()
     // SDL's queue: the rest waits in the display's connection, which loses
     // nothing, rather than in SDL's queue, which drops what overflows it.
     // SDL reads its connection only once its queue is empty, so the queue
-    // never holds more than one read's worth; the pointer, the bulk of any
-    // storm, is not in it at all on X11.
+    // never holds more than one read's worth; the buttons, the bulk of any
+    // storm of clicks, are not in it at all on X11.
     bool read_display = false;
     SDL_Event event;
     while (!input_full()) {
