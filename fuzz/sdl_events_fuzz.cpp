@@ -51,7 +51,8 @@ frame_point window_to_frame(int wx, int wy)
 }
 uint32_t game_window_id() { return GAME_WINDOW; }
 void repaint_if_frame_skipped() {}
-void window_contents_lost() {}
+bool window_contents_lost() { return true; }
+void show_window_when_ready() {}
 void toggle_fullscreen() {}
 bool host_pointer_present() { return true; }
 bool host_video_init(const char**) { return true; }
