@@ -305,9 +305,9 @@ TEST_F(address_space_test, EveryLimitEndsInADefinedWay)
     for (size_t kb = 20480; kb <= 49152; kb += 1024) {
         limits.push_back(kb);
     }
-    // Finer about where the window first opens: the least that plays must
-    // also play to the end.
-    for (size_t kb = 29184; kb < 31744; kb += 256) {
+    // Finer about where the libraries first load and where the window first
+    // opens: in between, SDL and libX11 start with next to no room left.
+    for (size_t kb = 23552; kb < 31744; kb += 128) {
         if (kb % 1024 != 0) {
             limits.push_back(kb);
         }

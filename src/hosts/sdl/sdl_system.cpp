@@ -13,6 +13,7 @@
 #include <cstdlib>
 #if defined(__unix__)
 #include <dlfcn.h>
+#include <sys/mman.h>
 #endif
 
 #include "hosts/sdl/sdl_trace.h"
@@ -109,6 +110,25 @@ void set_hints()
     hints_set = true;
 }
 
+#if defined(__unix__)
+// What SDL's start needs beyond what the process holds, with room to
+// spare. libX11 reads the locale's tables as SDL starts and does not check
+// every allocation: with the address space nearly used up it crashes
+// instead of failing. So the room is tried first, and a start without it
+// fails as a start without a display does.
+constexpr size_t START_ROOM = size_t{4} << 20;
+
+bool room_to_start()
+{
+    void* room = mmap(nullptr, START_ROOM, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (room == MAP_FAILED) {
+        return false;
+    }
+    munmap(room, START_ROOM);
+    return true;
+}
+#endif
+
 } // namespace
 
 bool sdl_start_video()
@@ -116,6 +136,13 @@ bool sdl_start_video()
     if (sdl_video_running()) {
         return true;
     }
+#if defined(__unix__)
+    if (!room_to_start()) {
+        // Not even SDL_SetError: with no memory for its message SDL recurses
+        // into itself reporting that.
+        return false;
+    }
+#endif
     set_hints();
 #ifdef MINEHUNT_X11
     // Installed before SDL starts: SDL keeps the handler it finds and puts

@@ -4,7 +4,8 @@
 #pragma once
 
 // Starts SDL's video subsystem (and the event queue that comes with it) if
-// it is not running yet. False when it cannot start; SDL_GetError says why.
+// it is not running yet. False when it cannot start; SDL_GetError says why,
+// unless memory was too short to try at all.
 bool sdl_start_video();
 
 // True while the video subsystem is running.
