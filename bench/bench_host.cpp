@@ -3,12 +3,15 @@
 // unwinds back to the benchmark.
 #include "bench_host.h"
 
+#include <algorithm>
+
 #include "platform/host.h"
 
 namespace {
 
 std::function<bool()> wait_hook;
 long presents = 0;
+bench_box last_box = {0, 0, 0, 0};
 
 } // namespace
 
@@ -20,6 +23,11 @@ void bench_set_wait_hook(std::function<bool()> hook)
 long bench_present_count()
 {
     return presents;
+}
+
+bench_box bench_last_present_box()
+{
+    return last_box;
 }
 
 bool host_pointer_present()
@@ -39,9 +47,15 @@ host_adapter host_video_open(const char** /*why*/)
 
 void host_video_close() {}
 
-void host_present(const host_frame& /*frame*/)
+void host_present(const host_frame& frame)
 {
     presents++;
+    last_box = {frame.width, frame.height, 0, 0};
+    for (int i = 0; i < frame.changed_count; i++) {
+        const host_box& box = frame.changed[i];
+        last_box = {std::min<int>(last_box.x0, box.x0), std::min<int>(last_box.y0, box.y0),
+                    std::max<int>(last_box.x1, box.x1), std::max<int>(last_box.y1, box.y1)};
+    }
 }
 
 void host_awaiting_key(bool /*awaiting*/) {}

@@ -87,15 +87,15 @@ void flood_fill_bench(benchmark::State& state)
 }
 BENCHMARK(flood_fill_bench)->Name("flood_fill_with_drawing");
 
-// The same flood and then what the window host does with it, short of
-// handing it to the display: compose the frame, find what changed since the
-// frame before, convert that part at the given scale.
+// The same flood and then what the platform and the window host's surface
+// path do with it, short of handing it to the display: the display brings
+// its frame up to date in the boxes drawn, and the host converts that part
+// at the given scale.
 void flood_to_frame_bench(benchmark::State& state)
 {
     int scale = static_cast<int>(state.range(0));
     start_program({"minehunt", "30", "28", "-1"});
-    std::vector<uint8_t> before(static_cast<size_t>(SCREEN_WIDTH) * SCREEN_MAX_HEIGHT);
-    std::vector<uint8_t> after(before.size());
+    std::vector<uint8_t> after(static_cast<size_t>(SCREEN_WIDTH) * SCREEN_MAX_HEIGHT);
     int area_w = SCREEN_WIDTH * scale, area_h = SCREEN_MAX_HEIGHT * scale;
     std::vector<uint32_t> window(static_cast<size_t>(area_w) * static_cast<size_t>(area_h));
     pixel_area area{reinterpret_cast<uint8_t*>(window.data()), static_cast<size_t>(area_w) * 4, area_w, area_h};
@@ -105,13 +105,14 @@ void flood_to_frame_bench(benchmark::State& state)
         state.PauseTiming();
         new_field(mine_count);
         draw_board();
-        compose_frame(before.data());
+        display_present();
         state.ResumeTiming();
         open_square(15, 14);
-        compose_frame(after.data());
-        area_rect changed{};
-        if (changed_frame_rect(before.data(), after.data(), SCREEN_WIDTH, SCREEN_MAX_HEIGHT, changed)) {
+        display_present();
+        bench_box changed = bench_last_present_box();
+        if (changed.x0 < changed.x1) {
             area_rect update = frame_to_area_rect(placement, area, changed.x0, changed.y0, changed.x1, changed.y1);
+            compose_frame(after.data());
             convert_frame_rect(indexed_frame{after.data(), SCREEN_WIDTH, SCREEN_MAX_HEIGHT, palette}, placement, 0,
                                area, update);
             changed_pixels = static_cast<long>(update.x1 - update.x0) * (update.y1 - update.y0);
@@ -230,20 +231,6 @@ void convert_board_bench(benchmark::State& state)
 BENCHMARK(convert_board_bench)->Name("convert_board_rect_scale2")->ArgName("after_100ms_sleep")->Arg(0);
 BENCHMARK(convert_board_bench)->Name("convert_board_rect_scale2")->ArgName("after_100ms_sleep")->Arg(1)->Iterations(20);
 
-// What every present pays before converting anything: comparing the new
-// frame with the one the window shows (here the same, the worst case).
-void changed_rect_bench(benchmark::State& state)
-{
-    std::vector<uint8_t> frame = game_frame();
-    std::vector<uint8_t> copy = frame;
-    for (auto _ : state) {
-        area_rect changed{};
-        bool any = changed_frame_rect(frame.data(), copy.data(), SCREEN_WIDTH, SCREEN_MAX_HEIGHT, changed);
-        benchmark::DoNotOptimize(any);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(frame.size()));
-}
-BENCHMARK(changed_rect_bench)->Name("find_changed_rect");
 
 // The platform's side of a present: the framebuffer copied and the pointer
 // painted over it.

@@ -377,8 +377,6 @@ row "game loop pass with nothing to do" "$(bench_us idle_game_loop_pass "$micro"
     "< 1 us; a poll also pumps SDL once:"
 row "  SDL event check, nothing queued (on X11)" "$(bench_us sdl_poll_event_empty "$sdl") us" "" "" ""
 row "compose frame (platform)" "$(bench_us compose_frame "$micro") us" "" "" "copies 307,200 bytes"
-row "find changed rectangle, frame unchanged" "$(bench_us find_changed_rect "$micro") us" "" "" \
-    "reads 2 x 307,200 bytes"
 row "the window surface path (where RENDER is missing):" "" "" "" ""
 row "convert whole frame, scale 1" "$(bench_us convert_whole_frame/scale:1 "$micro") us" "" "" \
     "307,200 pixels, 1.2 MB written"

@@ -107,6 +107,37 @@ TEST(Display, PointerMoveSendsOnlyThePointersOldAndNewPlaces)
     EXPECT_EQ(sent_area, 2 * POINTER_WIDTH * POINTER_HEIGHT);
 }
 
+TEST(Display, ANewGameThatLooksTheSameSendsNothingOfTheBoard)
+{
+    // A key ends a mine-free game before its first second: the next game's
+    // board, drawn afresh, looks exactly as the last one did.
+    scripted_setup();
+    game_script script{vga_board(28)};
+    script.move_to(300, 200);
+    script.pause(30);
+    int presents_before = 0;
+    int64_t area_before = 0;
+    scripted_check_at(script.t - 5, [&] {
+        presents_before = scripted_present_count();
+        area_before = scripted_presented_area();
+    });
+    script.key('n');
+    int presents_after = 0;
+    int64_t area_after = 0;
+    scripted_check_at(script.t + 5, [&] {
+        presents_after = scripted_present_count();
+        area_after = scripted_presented_area();
+    });
+    script.pause(20);
+    script.key(27);
+    ASSERT_TRUE(scripted_run({"minehunt", "30", "28", "-1"}).exited);
+    EXPECT_GT(presents_after, presents_before) << "the new game was never presented";
+    // What does differ: the mines line, drawn only after the new game's
+    // first present, and the pointer, hidden while the key was read.
+    const int64_t board_area = 30 * 15 * 28 * 15;
+    EXPECT_LT(area_after - area_before, board_area / 50) << "the board was sent again";
+}
+
 TEST(Display, HostHearsOfTheKeyWaitAndOfThePointersRange)
 {
     scripted_setup();

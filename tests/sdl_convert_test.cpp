@@ -166,43 +166,4 @@ TEST(SdlConvert, FrameRectMapsToTheAreaPixelsOverIt)
     }
 }
 
-TEST(SdlConvert, ChangedRectIsTheSmallestHoldingEveryChange)
-{
-    std::mt19937 random(5);
-    std::uniform_int_distribution<int> any(0, 1 << 30);
-    for (int round = 0; round < 3000; ++round) {
-        int width = 1 + any(random) % 70, height = 1 + any(random) % 20;
-        std::vector<uint8_t> before(static_cast<size_t>(width) * static_cast<size_t>(height));
-        for (uint8_t& pixel : before) {
-            pixel = static_cast<uint8_t>(any(random) % 16);
-        }
-        std::vector<uint8_t> after = before;
-        int changes = any(random) % 4;
-        for (int i = 0; i < changes; ++i) {
-            after[static_cast<size_t>(any(random)) % after.size()] ^= static_cast<uint8_t>(1 + any(random) % 255);
-        }
-        bool any_change = false;
-        area_rect want{width, height, 0, 0};
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                size_t at = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
-                if (before[at] != after[at]) {
-                    any_change = true;
-                    want.x0 = std::min(want.x0, x);
-                    want.y0 = std::min(want.y0, y);
-                    want.x1 = std::max(want.x1, x + 1);
-                    want.y1 = std::max(want.y1, y + 1);
-                }
-            }
-        }
-        area_rect got{};
-        ASSERT_EQ(changed_frame_rect(before.data(), after.data(), width, height, got), any_change) << "round " << round;
-        if (any_change) {
-            EXPECT_TRUE(got.x0 == want.x0 && got.y0 == want.y0 && got.x1 == want.x1 && got.y1 == want.y1)
-                << "round " << round << ": [" << got.x0 << ", " << got.x1 << ") x [" << got.y0 << ", " << got.y1
-                << ") for [" << want.x0 << ", " << want.x1 << ") x [" << want.y0 << ", " << want.y1 << ")";
-        }
-    }
-}
-
 } // namespace

@@ -38,6 +38,7 @@ struct scripted_state {
     bool running = false; // inside scripted_run
     int presents = 0;
     int last_present_area = 0;
+    int64_t presented_area = 0;
     std::vector<uint8_t> frame;
     int16_t frame_height = 0;
     bool awaiting_key = false;
@@ -153,6 +154,11 @@ int scripted_last_present_area()
     return state.last_present_area;
 }
 
+int64_t scripted_presented_area()
+{
+    return state.presented_area;
+}
+
 int16_t scripted_frame_height()
 {
     return state.frame_height;
@@ -223,6 +229,7 @@ void host_present(const host_frame& frame)
         const host_box& box = frame.changed[i];
         state.last_present_area += (box.x1 - box.x0) * (box.y1 - box.y0);
     }
+    state.presented_area += state.last_present_area;
 }
 
 void host_awaiting_key(bool awaiting)

@@ -61,6 +61,8 @@ int16_t scripted_frame_height();
 
 // How many pixels the last present's changed boxes cover together.
 int scripted_last_present_area();
+// The same, added up over every present of the run.
+int64_t scripted_presented_area();
 
 // Whether the program is blocked in its key read, as the host was last told.
 bool scripted_awaiting_key();

@@ -55,8 +55,3 @@ void convert_frame(const indexed_frame& frame, const frame_placement& placement,
 // clipped to the area (empty when nothing of it is visible).
 area_rect frame_to_area_rect(const frame_placement& placement, const pixel_area& area, int fx0, int fy0, int fx1,
                              int fy1);
-
-// The frame pixels that differ between two frames of the same size, as the
-// smallest rectangle holding all of them, [x0, x1) x [y0, y1) in frame
-// pixels; false when the frames are the same.
-bool changed_frame_rect(const uint8_t* before, const uint8_t* after, int width, int height, area_rect& changed);

@@ -507,8 +507,3 @@ bool window_contents_lost()
     forget_shown();
     return true;
 }
-
-bool wait_for_display_input(int32_t timeout_ms)
-{
-    return wait_on_display(window, timeout_ms);
-}

@@ -34,7 +34,3 @@ void show_window_when_ready();
 // Between the window and the whole screen (borderless, at the desktop's
 // resolution, the frame at the largest whole-number scale, letterboxed).
 void toggle_fullscreen();
-
-// Sleeps until input may have arrived or timeout_ms is up, straight on the
-// display's connection; false when the caller must wait through SDL.
-bool wait_for_display_input(int32_t timeout_ms);

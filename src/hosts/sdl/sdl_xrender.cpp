@@ -16,7 +16,6 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <poll.h>
 
 namespace {
 
@@ -47,31 +46,9 @@ void xrender_drop_answered_exposures(SDL_Window* window)
     }
 }
 
-bool wait_on_display(SDL_Window* window, int32_t timeout_ms)
-{
-    Display* display = nullptr;
-    Window xwindow = 0;
-    if (window == nullptr || !window_info(window, display, xwindow)) {
-        return false;
-    }
-    // Anything SDL or Xlib holds already is handled by the next poll.
-    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0 ||
-        XEventsQueued(display, QueuedAfterFlush) > 0) {
-        return true;
-    }
-    pollfd connection{ConnectionNumber(display), POLLIN, 0};
-    poll(&connection, 1, timeout_ms); // a signal ends it early, as it should
-    return true;
-}
-
 #else
 
 void xrender_drop_answered_exposures(SDL_Window*) {}
-
-bool wait_on_display(SDL_Window*, int32_t)
-{
-    return false;
-}
 
 #endif
 

@@ -45,10 +45,3 @@ void xrender_flush();
 // Waits until the server has done everything sent, then drops the exposures
 // of the window it reported until then: what they asked for is drawn.
 void xrender_drop_answered_exposures(SDL_Window* window);
-
-// Sleeps until the window's X connection has something to read or the time
-// is up, unless SDL or Xlib already hold an event. Waiting here rather than
-// in SDL's own wait spares an X round trip per event: SDL wakes its wait by
-// sending itself an event for every event it queues while waiting. False,
-// at once, when the window is not on X11.
-bool wait_on_display(SDL_Window* window, int32_t timeout_ms);
