@@ -90,14 +90,14 @@ std::vector<int> window_codes(SDL_Scancode scancode)
 // What the Windows host posts for a key-down of this scan code (NumLock off).
 std::vector<int> windows_codes(uint8_t scan, bool grey)
 {
-    scan_key key = pc_key_for_scan(scan, grey);
+    pc_key key = pc_key_for_scan(scan, grey);
     switch (key.kind) {
-    case scan_key_kind::plain:
+    case pc_key_kind::plain:
         return {key.code};
-    case scan_key_kind::extended:
-    case scan_key_kind::keypad:
+    case pc_key_kind::extended:
+    case pc_key_kind::keypad:
         return {0, key.code};
-    case scan_key_kind::none:
+    case pc_key_kind::none:
         break;
     }
     return {};
@@ -162,7 +162,7 @@ TEST(Win32Keys, EveryKeyTheWindowMapsGivesTheSameCodesByItsScanCode)
         EXPECT_EQ(windows_codes(k.scan, k.grey), expected) << k.code;
         // The keypad keys wait for NumLock to be off, in both hosts.
         bool keypad_sdl = pc_key_for(k.scancode).kind == pc_key_kind::keypad;
-        bool keypad_windows = pc_key_for_scan(k.scan, k.grey).kind == scan_key_kind::keypad;
+        bool keypad_windows = pc_key_for_scan(k.scan, k.grey).kind == pc_key_kind::keypad;
         EXPECT_EQ(keypad_windows, keypad_sdl) << k.code;
     }
 }

@@ -12,21 +12,6 @@ struct table_entry {
     pc_key key;
 };
 
-constexpr pc_key plain(uint8_t code)
-{
-    return pc_key{pc_key_kind::plain, code};
-}
-
-constexpr pc_key extended(uint8_t code)
-{
-    return pc_key{pc_key_kind::extended, code};
-}
-
-constexpr pc_key keypad(uint8_t code)
-{
-    return pc_key{pc_key_kind::keypad, code};
-}
-
 constexpr table_entry entries[] = {
     {SDL_SCANCODE_ESCAPE, plain(27)},
     {SDL_SCANCODE_RETURN, plain(13)},

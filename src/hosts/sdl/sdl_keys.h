@@ -7,16 +7,6 @@
 
 #include <cstdint>
 
-enum class pc_key_kind : uint8_t {
-    none,     // not a key the console reports from its key-down (letters come as text)
-    plain,    // one code: Escape, Return, Backspace, Tab
-    extended, // 0 and then the code: arrows, Home, F1 and the like
-    keypad,   // extended, but only while NumLock is off (with it on the keypad types digits)
-};
-
-struct pc_key {
-    pc_key_kind kind;
-    uint8_t code;
-};
+#include "hosts/common/pc_key.h"
 
 pc_key pc_key_for(SDL_Scancode scancode);

@@ -87,13 +87,13 @@ bool key_down(WPARAM wparam, LPARAM lparam, bool alt)
     if (wparam == VK_F4 && alt) {
         return false; // closes the window, which ends the program
     }
-    scan_key key = pc_key_for_scan(scan_code(lparam), extended_key(lparam));
-    if (key.kind == scan_key_kind::none ||
-        (key.kind == scan_key_kind::keypad && (GetKeyState(VK_NUMLOCK) & 1) != 0)) {
+    pc_key key = pc_key_for_scan(scan_code(lparam), extended_key(lparam));
+    if (key.kind == pc_key_kind::none ||
+        (key.kind == pc_key_kind::keypad && (GetKeyState(VK_NUMLOCK) & 1) != 0)) {
         return true; // NumLock on: the digit comes as WM_CHAR
     }
     for (int i = repeat_count(lparam); i > 0; i--) {
-        if (key.kind != scan_key_kind::plain) {
+        if (key.kind != pc_key_kind::plain) {
             post_key(0);
         }
         post_key(key.code);
@@ -107,7 +107,7 @@ bool key_down(WPARAM wparam, LPARAM lparam, bool alt)
 // reports, and neither does any character beyond ASCII.
 void character_typed(WPARAM wparam, LPARAM lparam)
 {
-    if (pc_key_for_scan(scan_code(lparam), extended_key(lparam)).kind == scan_key_kind::plain) {
+    if (pc_key_for_scan(scan_code(lparam), extended_key(lparam)).kind == pc_key_kind::plain) {
         return;
     }
     bool ctrl = held(VK_CONTROL), alt = held(VK_MENU);

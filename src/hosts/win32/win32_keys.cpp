@@ -13,23 +13,8 @@ namespace {
 struct table_entry {
     uint8_t scan;
     bool extended;
-    scan_key key;
+    pc_key key;
 };
-
-constexpr scan_key plain(uint8_t code)
-{
-    return scan_key{scan_key_kind::plain, code};
-}
-
-constexpr scan_key extended(uint8_t code)
-{
-    return scan_key{scan_key_kind::extended, code};
-}
-
-constexpr scan_key keypad(uint8_t code)
-{
-    return scan_key{scan_key_kind::keypad, code};
-}
 
 constexpr table_entry entries[] = {
     {0x01, false, plain(27)}, // Escape
@@ -80,20 +65,20 @@ constexpr table_entry entries[] = {
 };
 
 // Indexed by scan code, the extended keys in the upper half.
-constexpr std::array<scan_key, 512> build_table()
+constexpr std::array<pc_key, 512> build_table()
 {
-    std::array<scan_key, 512> table{};
+    std::array<pc_key, 512> table{};
     for (const table_entry& entry : entries) {
         table[static_cast<std::size_t>(entry.scan) + (entry.extended ? 256U : 0U)] = entry.key;
     }
     return table;
 }
 
-constexpr std::array<scan_key, 512> table = build_table();
+constexpr std::array<pc_key, 512> table = build_table();
 
 } // namespace
 
-scan_key pc_key_for_scan(uint8_t scan, bool is_extended)
+pc_key pc_key_for_scan(uint8_t scan, bool is_extended)
 {
     return table[static_cast<std::size_t>(scan) + (is_extended ? 256U : 0U)];
 }
