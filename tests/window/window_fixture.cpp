@@ -3,6 +3,8 @@
 // Xlib connection.
 #include "window_fixture.h"
 
+#include <unistd.h>
+
 #include <X11/Xlib.h>
 
 #include <csignal>
@@ -25,7 +27,46 @@ void window_test::TearDown()
         EXPECT_EQ(report, "") << "the game's standard error holds a sanitizer report";
         game_.reset();
     }
+    window_manager_.reset();
     server_.reset();
+}
+
+void window_test::start_window_manager()
+{
+    const char* manager = "/usr/bin/openbox";
+    ASSERT_EQ(access(manager, X_OK), 0) << manager << " is missing: run scripts/setup.sh test";
+    window_manager_ = std::make_unique<game_process>(
+        manager, std::vector<std::string>{"openbox", "--sm-disable", "--config-file", WINDOW_MANAGER_CONFIG}, display());
+    bool managed = poll_until(
+        [&] {
+            return run_x_program(display(), {"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).out.find("window id") !=
+                   std::string::npos;
+        },
+        START_TIMEOUT_MS, 50);
+    ASSERT_TRUE(managed) << "the window manager did not start: " << window_manager_->standard_error();
+}
+
+void window_test::expect_fullscreen_keys_toggle(const std::function<bool(const frame_picture&)>& unchanged)
+{
+    const window_geometry windowed = geometry(window());
+    const window_geometry screen = screen_size();
+    const int k = std::min(screen.width / FRAME_WIDTH, screen.height / FRAME_HEIGHT);
+    ASSERT_LT(windowed.height, screen.height) << "the window fills the screen already";
+    for (const char* key : {"F11", "alt+Return"}) {
+        xdotool({"key", key});
+        EXPECT_TRUE(wait_for_picture([&](const frame_picture& frame) {
+            return frame.window_width == screen.width && frame.window_height == screen.height && frame.whole() &&
+                   frame.scale == k && unchanged(frame);
+        })) << key << " did not make the game fill the screen: " << last_picture().window_width << " x "
+            << last_picture().window_height << ", scale " << last_picture().scale;
+        xdotool({"key", key});
+        EXPECT_TRUE(wait_for_picture([&](const frame_picture& frame) {
+            return frame.window_width == windowed.width && frame.window_height == windowed.height &&
+                   frame.whole() && unchanged(frame);
+        })) << key << " again did not bring the window back: " << last_picture().window_width << " x "
+            << last_picture().window_height;
+        EXPECT_FALSE(game().ended()) << key << " ended the program";
+    }
 }
 
 std::string window_test::binary() const

@@ -68,6 +68,15 @@ protected:
     // any board: the game's arrow then rests at the board's bottom right.
     void park_pointer();
 
+    // A window manager on the test's display until the test ends: openbox,
+    // with undecorated windows at the screen's top left, so a window stays
+    // wholly on the screen where the test photographs it.
+    void start_window_manager();
+    // Each fullscreen key pressed twice: the game fills the screen at the
+    // largest whole-number scale, then its window comes back at its size,
+    // and the game goes on throughout (`unchanged` holds of every picture).
+    void expect_fullscreen_keys_toggle(const std::function<bool(const frame_picture&)>& unchanged);
+
     // Waits for the game to end and returns how it ended ("did not end"
     // after timeout_ms).
     process_end wait_for_exit(int timeout_ms = EFFECT_TIMEOUT_MS);
@@ -78,6 +87,7 @@ protected:
 private:
     std::unique_ptr<xvfb_server> server_;
     std::unique_ptr<game_process> game_;
+    std::unique_ptr<game_process> window_manager_;
     std::string window_;
     int frame_height_ = FRAME_HEIGHT;
     frame_picture last_;
