@@ -68,6 +68,13 @@ protected:
     // any board: the game's arrow then rests at the board's bottom right.
     void park_pointer();
 
+    // Plays on a started `5 5 -1` game, shared by the window suites: one
+    // click opens every square; right clicks cycle a square's marks; a press
+    // let go outside the window still opens.
+    void play_one_click_opens_every_square();
+    void play_right_clicks_cycle_the_marks();
+    void play_release_outside_the_window();
+
     // A window manager on the test's display until the test ends: openbox,
     // with undecorated windows at the screen's top left, so a window stays
     // wholly on the screen where the test photographs it.

@@ -65,28 +65,7 @@ TEST_F(WindowHost, ButtonReleasedOutsideTheWindowIsSeen)
 {
     start({"5", "5", "-1"});
     ASSERT_FALSE(HasFatalFailure());
-    board_geometry board = board_of(5, 5);
-    point_at_square(board, 2, 2);
-    xdotool({"mousedown", "1"});
-    EXPECT_TRUE(wait_for_picture([&](const frame_picture& frame) {
-        return look_of(frame, board, 2, 2) == square_look::sunken;
-    })) << "the pressed square is not pushed in" << board_map(last_picture(), board);
-
-    // Straight down out of the window to the screen's bottom row. The arrow
-    // stops at the board's edge, so the press moves to the bottom square of
-    // the column; letting go there opens it, and with no mines the whole
-    // board.
-    window_geometry at = geometry(window());
-    window_geometry screen = screen_size();
-    ASSERT_LT(at.y + at.height, screen.height) << "no room below the window to let go in";
-    int scale = 0, offset_x = 0, offset_y = 0;
-    frame_placement(at.width, at.height, scale, offset_x, offset_y);
-    int x = at.x + offset_x + scale * (board.x0(2) + 7);
-    xdotool({"mousemove", std::to_string(x), std::to_string(screen.height - 1)});
-    xdotool({"mouseup", "1"});
-    EXPECT_TRUE(wait_for_picture([&](const frame_picture& frame) {
-        return every_square(frame, board, square_look::sunken);
-    })) << "the release outside the window was lost" << board_map(last_picture(), board);
+    play_release_outside_the_window();
 }
 
 // Resizing and hiding, in two states: a game under way, whose time line

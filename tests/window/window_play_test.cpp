@@ -13,46 +13,14 @@ TEST_F(WindowPlay, OneClickOnAMineFreeBoardOpensEverySquare)
 {
     start({"5", "5", "-1"}); // a negative count places no mines
     ASSERT_FALSE(HasFatalFailure());
-    board_geometry board = board_of(5, 5);
-    EXPECT_TRUE(every_square(last_picture(), board, square_look::raised)) << board_map(last_picture(), board);
-    EXPECT_TRUE(wait_for_picture([](const frame_picture& frame) { return mines_line(frame) == "Mines:   -1"; }))
-        << "mines line reads '" << mines_line(last_picture()) << "'";
-
-    point_at_square(board, 2, 2);
-    xdotool({"click", "1"});
-    park_pointer();
-    EXPECT_TRUE(wait_for_picture([&](const frame_picture& frame) {
-        return every_square(frame, board, square_look::sunken) && mines_line(frame) == "Mines:   -1";
-    })) << "not every square opened" << board_map(last_picture(), board);
+    play_one_click_opens_every_square();
 }
 
 TEST_F(WindowPlay, RightClicksCycleMineMarkPossibleMineMarkAndNoMark)
 {
     start({"5", "5", "-1"});
     ASSERT_FALSE(HasFatalFailure());
-    board_geometry board = board_of(5, 5);
-    struct step {
-        square_mark mark;
-        const char* mines;
-    };
-    const step steps[] = {
-        {square_mark::mine, "Mines:   -2"},
-        {square_mark::maybe, "Mines:   -1"},
-        {square_mark::none, "Mines:   -1"},
-        {square_mark::mine, "Mines:   -2"},
-    };
-    // Pointing low and right in the square keeps the arrow off its disc.
-    point_at_square(board, 1, 3, 12, 12);
-    int clicks = 0;
-    for (const step& expected : steps) {
-        xdotool({"click", "3"});
-        ++clicks;
-        EXPECT_TRUE(wait_for_picture([&](const frame_picture& frame) {
-            return look_of(frame, board, 1, 3) == square_look::raised && mark_of(frame, board, 1, 3) == expected.mark &&
-                   mines_line(frame) == expected.mines;
-        })) << "after " << clicks << " right clicks: " << mark_of(last_picture(), board, 1, 3)
-            << ", mines line '" << mines_line(last_picture()) << "'";
-    }
+    play_right_clicks_cycle_the_marks();
 }
 
 TEST_F(WindowPlay, BoardOfMinesOnlyIsWonAtOnceAndAKeyStartsTheNextGame)

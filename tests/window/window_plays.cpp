@@ -1,0 +1,74 @@
+// Plays the window suites share: each is played the same way on whichever
+// game the fixture started (the Linux window or the Windows exe), on a 5 x 5
+// board without mines (`5 5 -1`), and judged from the screen.
+#include <string>
+
+#include "window_fixture.h"
+
+void window_test::play_one_click_opens_every_square()
+{
+    board_geometry board = board_of(5, 5);
+    EXPECT_TRUE(every_square(last_picture(), board, square_look::raised)) << board_map(last_picture(), board);
+    EXPECT_TRUE(wait_for_picture([](const frame_picture& frame) { return mines_line(frame) == "Mines:   -1"; }))
+        << "mines line reads '" << mines_line(last_picture()) << "'";
+
+    point_at_square(board, 2, 2);
+    xdotool({"click", "1"});
+    park_pointer();
+    EXPECT_TRUE(wait_for_picture([&](const frame_picture& frame) {
+        return every_square(frame, board, square_look::sunken) && mines_line(frame) == "Mines:   -1";
+    })) << "not every square opened" << board_map(last_picture(), board);
+}
+
+void window_test::play_right_clicks_cycle_the_marks()
+{
+    board_geometry board = board_of(5, 5);
+    struct step {
+        square_mark mark;
+        const char* mines;
+    };
+    const step steps[] = {
+        {square_mark::mine, "Mines:   -2"},
+        {square_mark::maybe, "Mines:   -1"},
+        {square_mark::none, "Mines:   -1"},
+        {square_mark::mine, "Mines:   -2"},
+    };
+    // Pointing low and right in the square keeps the arrow off its disc.
+    point_at_square(board, 1, 3, 12, 12);
+    int clicks = 0;
+    for (const step& expected : steps) {
+        xdotool({"click", "3"});
+        ++clicks;
+        EXPECT_TRUE(wait_for_picture([&](const frame_picture& frame) {
+            return look_of(frame, board, 1, 3) == square_look::raised && mark_of(frame, board, 1, 3) == expected.mark &&
+                   mines_line(frame) == expected.mines;
+        })) << "after " << clicks << " right clicks: " << mark_of(last_picture(), board, 1, 3)
+            << ", mines line '" << mines_line(last_picture()) << "'";
+    }
+}
+
+void window_test::play_release_outside_the_window()
+{
+    board_geometry board = board_of(5, 5);
+    point_at_square(board, 2, 2);
+    xdotool({"mousedown", "1"});
+    EXPECT_TRUE(wait_for_picture([&](const frame_picture& frame) {
+        return look_of(frame, board, 2, 2) == square_look::sunken;
+    })) << "the pressed square is not pushed in" << board_map(last_picture(), board);
+
+    // Straight down out of the window to the screen's bottom row. The arrow
+    // stops at the board's edge, so the press moves to the bottom square of
+    // the column; letting go there opens it, and with no mines the whole
+    // board. A game that did not hold on to the pointer never sees it.
+    window_geometry at = geometry(window());
+    window_geometry screen = screen_size();
+    ASSERT_LT(at.y + at.height, screen.height) << "no room below the window to let go in";
+    int scale = 0, offset_x = 0, offset_y = 0;
+    frame_placement(at.width, at.height, scale, offset_x, offset_y);
+    int x = at.x + offset_x + scale * (board.x0(2) + 7);
+    xdotool({"mousemove", std::to_string(x), std::to_string(screen.height - 1)});
+    xdotool({"mouseup", "1"});
+    EXPECT_TRUE(wait_for_picture([&](const frame_picture& frame) {
+        return every_square(frame, board, square_look::sunken);
+    })) << "the release outside the window was lost" << board_map(last_picture(), board);
+}
