@@ -71,10 +71,9 @@ std::vector<int> codes_of(const pc_codes& codes)
     return std::vector<int>(codes.codes, codes.codes + codes.count);
 }
 
-// What the window host posts for a key-down of this scancode (NumLock off).
-std::vector<int> window_codes(SDL_Scancode scancode)
+// What a host posts for a key its table gives (NumLock off).
+std::vector<int> posted_codes(pc_key key)
 {
-    pc_key key = pc_key_for(scancode);
     switch (key.kind) {
     case pc_key_kind::plain:
         return {key.code};
@@ -87,20 +86,16 @@ std::vector<int> window_codes(SDL_Scancode scancode)
     return {};
 }
 
-// What the Windows host posts for a key-down of this scan code (NumLock off).
+// What the window host posts for a key-down of this scancode.
+std::vector<int> window_codes(SDL_Scancode scancode)
+{
+    return posted_codes(pc_key_for(scancode));
+}
+
+// What the Windows host posts for a key-down of this scan code.
 std::vector<int> windows_codes(uint8_t scan, bool grey)
 {
-    pc_key key = pc_key_for_scan(scan, grey);
-    switch (key.kind) {
-    case pc_key_kind::plain:
-        return {key.code};
-    case pc_key_kind::extended:
-    case pc_key_kind::keypad:
-        return {0, key.code};
-    case pc_key_kind::none:
-        break;
-    }
-    return {};
+    return posted_codes(pc_key_for_scan(scan, grey));
 }
 
 } // namespace

@@ -70,10 +70,14 @@ protected:
 
     // Plays on a started `5 5 -1` game, shared by the window suites: one
     // click opens every square; right clicks cycle a square's marks; a press
-    // let go outside the window still opens.
+    // let go outside the window still opens; the fullscreen keys (under a
+    // window manager) keep the game with its mark.
     void play_one_click_opens_every_square();
     void play_right_clicks_cycle_the_marks();
     void play_release_outside_the_window();
+    void play_fullscreen_keys_keep_the_game();
+    // On a started `30 28 -1` game: storms of right clicks, none lost.
+    void play_right_click_storms();
 
     // A window manager on the test's display until the test ends: openbox,
     // with undecorated windows at the screen's top left, so a window stays

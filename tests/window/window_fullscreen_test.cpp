@@ -16,14 +16,8 @@ TEST_F(WindowFullscreen, F11AndAltEnterToggleWithoutEndingTheGame)
     ASSERT_FALSE(HasFatalFailure());
     start({"5", "5", "-1"});
     ASSERT_FALSE(HasFatalFailure());
-    board_geometry board = board_of(5, 5);
-    point_at_square(board, 1, 3, 12, 12);
-    xdotool({"click", "3"});
-    auto marked_game = [&](const frame_picture& frame) {
-        return mark_of(frame, board, 1, 3) == square_mark::mine && mines_line(frame) == "Mines:   -2";
-    };
-    ASSERT_TRUE(wait_for_picture(marked_game)) << "the mark was not put";
-    expect_fullscreen_keys_toggle(marked_game);
+    play_fullscreen_keys_keep_the_game();
+    ASSERT_FALSE(HasFatalFailure());
     xdotool({"key", "Escape"});
     expect_exit_status(0);
 }

@@ -197,33 +197,7 @@ TEST_F(WindowHost, RightClickStormsLoseNoClick)
 {
     start({"30", "28", "-1"});
     ASSERT_FALSE(HasFatalFailure());
-    board_geometry board = board_of(30, 28);
-    // Three clicks bring a square back to no mark, so a square's mark tells
-    // its clicks modulo three: one lost or doubled click shows.
-    struct storm {
-        int column, clicks;
-        square_mark mark;
-    };
-    const storm storms[] = {
-        {5, 300, square_mark::none},
-        {6, 301, square_mark::mine},
-        {7, 302, square_mark::maybe},
-        {8, 1, square_mark::mine}, // comes last: once it shows, every click before it has been read
-    };
-    for (const storm& s : storms) {
-        point_at_square(board, s.column, 5, 12, 12);
-        xdotool({"click", "--repeat", std::to_string(s.clicks), "--delay", "1", "3"});
-    }
-    park_pointer();
-    EXPECT_TRUE(wait_for_picture([&](const frame_picture& frame) {
-        return mark_of(frame, board, 8, 5) == square_mark::mine;
-    }, 2 * EFFECT_TIMEOUT_MS)) << "the last click never showed";
-    for (const storm& s : storms) {
-        EXPECT_EQ(mark_of(last_picture(), board, s.column, 5), s.mark) << "after " << s.clicks << " clicks";
-        EXPECT_EQ(look_of(last_picture(), board, s.column, 5), square_look::raised);
-    }
-    // Two squares hold a mine mark; the maybe marks give theirs back.
-    EXPECT_EQ(mines_line(last_picture()), "Mines:   -3");
+    play_right_click_storms();
 }
 
 TEST_F(WindowHost, ProgramEndsWhenTheXServerGoesAway)

@@ -1,6 +1,6 @@
 // Plays the window suites share: each is played the same way on whichever
-// game the fixture started (the Linux window or the Windows exe), on a 5 x 5
-// board without mines (`5 5 -1`), and judged from the screen.
+// game the fixture started (the Linux window or the Windows exe), on a board
+// without mines, and judged from the screen.
 #include <string>
 
 #include "window_fixture.h"
@@ -71,4 +71,47 @@ void window_test::play_release_outside_the_window()
     EXPECT_TRUE(wait_for_picture([&](const frame_picture& frame) {
         return every_square(frame, board, square_look::sunken);
     })) << "the release outside the window was lost" << board_map(last_picture(), board);
+}
+
+void window_test::play_right_click_storms()
+{
+    board_geometry board = board_of(30, 28);
+    // Three clicks bring a square back to no mark, so a square's mark tells
+    // its clicks modulo three: one lost or doubled click shows.
+    struct storm {
+        int column, clicks;
+        square_mark mark;
+    };
+    const storm storms[] = {
+        {5, 300, square_mark::none},
+        {6, 301, square_mark::mine},
+        {7, 302, square_mark::maybe},
+        {8, 1, square_mark::mine}, // comes last: once it shows, every click before it has been read
+    };
+    for (const storm& s : storms) {
+        point_at_square(board, s.column, 5, 12, 12);
+        xdotool({"click", "--repeat", std::to_string(s.clicks), "--delay", "1", "3"});
+    }
+    park_pointer();
+    EXPECT_TRUE(wait_for_picture([&](const frame_picture& frame) {
+        return mark_of(frame, board, 8, 5) == square_mark::mine;
+    }, 2 * EFFECT_TIMEOUT_MS)) << "the last click never showed";
+    for (const storm& s : storms) {
+        EXPECT_EQ(mark_of(last_picture(), board, s.column, 5), s.mark) << "after " << s.clicks << " clicks";
+        EXPECT_EQ(look_of(last_picture(), board, s.column, 5), square_look::raised);
+    }
+    // Two squares hold a mine mark; the maybe marks give theirs back.
+    EXPECT_EQ(mines_line(last_picture()), "Mines:   -3");
+}
+
+void window_test::play_fullscreen_keys_keep_the_game()
+{
+    board_geometry board = board_of(5, 5);
+    point_at_square(board, 1, 3, 12, 12);
+    xdotool({"click", "3"});
+    auto marked_game = [&](const frame_picture& frame) {
+        return mark_of(frame, board, 1, 3) == square_mark::mine && mines_line(frame) == "Mines:   -2";
+    };
+    ASSERT_TRUE(wait_for_picture(marked_game)) << "the mark was not put";
+    expect_fullscreen_keys_toggle(marked_game);
 }
