@@ -237,11 +237,13 @@ long status_kb(pid_t pid, const char* key)
 }
 
 
-// Run time and context switches (each one a wakeup or a preemption) summed
-// over every thread of a process.
+// Run time and voluntary context switches summed over every thread of a
+// process. A thread switches out voluntarily when it goes to sleep, so each
+// one is a wakeup; a preemption (the other kind) is another program's doing.
 struct process_counts {
     long long run_ns = 0;
     long long switches = 0;
+    long long preemptions = 0;
 };
 
 process_counts counts_of(long pid)
@@ -268,8 +270,10 @@ process_counts counts_of(long pid)
         std::ifstream status(task + "/status");
         std::string line;
         while (std::getline(status, line)) {
-            if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0) {
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0) {
                 counts.switches += std::atoll(line.c_str() + line.find(':') + 1);
+            } else if (line.rfind("nonvoluntary_ctxt_switches:", 0) == 0) {
+                counts.preemptions += std::atoll(line.c_str() + line.find(':') + 1);
             }
         }
     }
@@ -664,9 +668,11 @@ int main(int argc, char** argv)
         pause_micros(100000); // the last events answered
         process_counts after = counts_of(pid);
         process_counts server_after = counts_of(opts.server_pid);
-        std::printf(" motion%d_us_per_event=%.1f motion%d_wakeups_per_event=%.2f motion%d_server_us_per_event=%.1f",
+        std::printf(" motion%d_us_per_event=%.1f motion%d_wakeups_per_event=%.2f motion%d_preemptions_per_event=%.2f"
+                    " motion%d_server_us_per_event=%.1f",
                     rate, static_cast<double>(after.run_ns - before.run_ns) / 1000.0 / events, rate,
                     static_cast<double>(after.switches - before.switches) / events, rate,
+                    static_cast<double>(after.preemptions - before.preemptions) / events, rate,
                     static_cast<double>(server_after.run_ns - server_before.run_ns) / 1000.0 / events);
     }
 

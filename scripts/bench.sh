@@ -522,10 +522,12 @@ figure "  the same, pointer moving 1000 Hz" motion1000_click_ms '%.2f ms'
 figure "motion 125 Hz (XTest), CPU per event" motion125_us_per_event '%.0f us'
 ratios "  / sgt-mines" motion125_us_per_event sgt
 figure "  wakeups per event" motion125_wakeups_per_event '%.2f'
+figure "  preemptions per event" motion125_preemptions_per_event '%.2f'
 figure "  X server's CPU per event" motion125_server_us_per_event '%.0f us'
 figure "motion 1000 Hz (XTest), CPU per event" motion1000_us_per_event '%.0f us'
 ratios "  / sgt-mines" motion1000_us_per_event sgt
 figure "  wakeups per event" motion1000_wakeups_per_event '%.2f'
+figure "  preemptions per event" motion1000_preemptions_per_event '%.2f'
 figure "  X server's CPU per event" motion1000_server_us_per_event '%.0f us'
 figure "idle CPU, utime+stime" idle_cpu_pct '%.1f %%'
 figure "  scheduler's count" idle_run_us_per_s '%.0f us/s'
