@@ -29,6 +29,8 @@
 #                         bench/minehunt sdl=build/bench/minehunt-sdl")
 #   BENCH_GAME=path       one binary measured as `minehunt` in place of the
 #                         one just built
+#   BENCH_RAW=dir         keeps every run's line there (PROGRAM.SCALE.txt,
+#                         the probe's key=value output) and the traces
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
@@ -75,6 +77,10 @@ cleanup() {
     for pid in "${pids[@]}"; do
         wait "$pid" 2>/dev/null || true
     done
+    if [ -n "${BENCH_RAW:-}" ]; then
+        mkdir -p "$BENCH_RAW"
+        cp "$work"/*.txt "$BENCH_RAW/" 2>/dev/null || true
+    fi
     rm -rf "$work"
 }
 trap cleanup EXIT
