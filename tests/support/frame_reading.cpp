@@ -139,37 +139,78 @@ bool frame_picture::blank() const
     return std::all_of(pixels.begin(), pixels.end(), [](uint8_t pixel) { return pixel == BLACK; });
 }
 
-void frame_placement(int window_width, int window_height, int& scale, int& offset_x, int& offset_y,
-                     int frame_height)
+int picture_lines(int frame_height, row_shape shape)
 {
-    scale = std::max(1, std::min(window_width / FRAME_WIDTH, window_height / frame_height));
+    return shape == row_shape::tall ? FRAME_HEIGHT : frame_height;
+}
+
+void picture_lines_showing(int frame_height, row_shape shape, int y, int& first, int& last)
+{
+    if (shape != row_shape::tall) {
+        first = last = y;
+        return;
+    }
+    auto shown_by = [frame_height](int s) { return (2 * s + 1) * frame_height / (2 * FRAME_HEIGHT); };
+    first = y * FRAME_HEIGHT / frame_height;
+    while (first > 0 && shown_by(first - 1) >= y) {
+        first--;
+    }
+    while (first < FRAME_HEIGHT - 1 && shown_by(first) < y) {
+        first++;
+    }
+    last = first;
+    while (last + 1 < FRAME_HEIGHT && shown_by(last + 1) == y) {
+        last++;
+    }
+}
+
+void frame_placement(int window_width, int window_height, int& scale, int& offset_x, int& offset_y,
+                     int frame_height, row_shape shape)
+{
+    const int lines = picture_lines(frame_height, shape);
+    scale = std::max(1, std::min(window_width / FRAME_WIDTH, window_height / lines));
     // Centred, rounding towards minus infinity as the game does.
     auto floor_half = [](int value) { return value >= 0 ? value / 2 : -((-value + 1) / 2); };
     offset_x = floor_half(window_width - FRAME_WIDTH * scale);
-    offset_y = floor_half(window_height - frame_height * scale);
+    offset_y = floor_half(window_height - lines * scale);
 }
 
-frame_picture read_frame(const rgb_image& window, int frame_height)
+void window_point_of(int window_width, int window_height, int frame_height, row_shape shape, int x, int y,
+                     int& wx, int& wy)
+{
+    int scale = 0, offset_x = 0, offset_y = 0;
+    frame_placement(window_width, window_height, scale, offset_x, offset_y, frame_height, shape);
+    int first = 0, last = 0;
+    picture_lines_showing(frame_height, shape, y, first, last);
+    wx = offset_x + scale * x + scale / 2;
+    wy = offset_y + scale * (first + last + 1) / 2;
+}
+
+frame_picture read_frame(const rgb_image& window, int frame_height, row_shape shape)
 {
     frame_picture frame;
     frame.height = frame_height;
+    frame.shape = shape;
+    frame.picture_height = picture_lines(frame_height, shape);
     frame.pixels.assign(static_cast<size_t>(FRAME_WIDTH * frame_height), NOT_A_COLOUR);
     frame.under_pointer.assign(static_cast<size_t>(FRAME_WIDTH * frame_height), 0);
     frame.window_width = window.width;
     frame.window_height = window.height;
-    if (window.width < FRAME_WIDTH || window.height < frame_height) {
+    if (window.width < FRAME_WIDTH || window.height < frame.picture_height) {
         frame.bad_blocks = FRAME_WIDTH * frame_height;
         return frame; // the whole frame cannot be in view
     }
-    frame_placement(window.width, window.height, frame.scale, frame.offset_x, frame.offset_y, frame_height);
+    frame_placement(window.width, window.height, frame.scale, frame.offset_x, frame.offset_y, frame_height, shape);
     const int k = frame.scale;
     for (int fy = 0; fy < frame_height; ++fy) {
+        int first = 0, last = 0;
+        picture_lines_showing(frame_height, shape, fy, first, last);
+        const int wy0 = frame.offset_y + k * first, wy1 = frame.offset_y + k * (last + 1);
         for (int fx = 0; fx < FRAME_WIDTH; ++fx) {
             int wx = frame.offset_x + k * fx;
-            int wy = frame.offset_y + k * fy;
-            uint32_t rgb = window.at(wx, wy);
+            uint32_t rgb = window.at(wx, wy0);
             bool uniform = true;
-            for (int y = wy; y < wy + k && uniform; ++y) {
+            for (int y = wy0; y < wy1 && uniform; ++y) {
                 for (int x = wx; x < wx + k; ++x) {
                     if (window.at(x, y) != rgb) {
                         uniform = false;
@@ -186,7 +227,7 @@ frame_picture read_frame(const rgb_image& window, int frame_height)
     }
     frame.borders_black = true;
     for (int y = 0; y < window.height && frame.borders_black; ++y) {
-        bool frame_row = y >= frame.offset_y && y < frame.offset_y + k * frame_height;
+        bool frame_row = y >= frame.offset_y && y < frame.offset_y + k * frame.picture_height;
         for (int x = 0; x < window.width; ++x) {
             if (frame_row && x == frame.offset_x) {
                 x += k * FRAME_WIDTH - 1; // skip the frame itself

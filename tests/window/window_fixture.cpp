@@ -75,18 +75,19 @@ std::string window_test::binary() const
 }
 
 void window_test::launch(const std::vector<std::string>& args, const std::vector<std::string>& environment,
-                         int frame_height)
+                         int frame_height, row_shape shape)
 {
     std::vector<std::string> argv{binary()};
     argv.insert(argv.end(), args.begin(), args.end());
     frame_height_ = frame_height;
+    shape_ = shape;
     game_ = std::make_unique<game_process>(binary(), argv, display(), -1, environment);
 }
 
 void window_test::start(const std::vector<std::string>& args, const std::vector<std::string>& environment,
-                        int frame_height)
+                        int frame_height, row_shape shape)
 {
-    launch(args, environment, frame_height);
+    launch(args, environment, frame_height, shape);
     // The window is created hidden and mapped with the first frame.
     bool found = poll_until(
         [this] {
@@ -133,7 +134,7 @@ frame_picture window_test::picture()
     if (!capture_window(server_->connection(), std::stoul(window_), image, why)) {
         image = rgb_image{}; // read as a frame with not one standard colour anywhere
     }
-    return read_frame(image, frame_height_);
+    return read_frame(image, frame_height_, shape_);
 }
 
 bool window_test::wait_for_picture(const std::function<bool(const frame_picture&)>& check, int timeout_ms)
@@ -149,10 +150,8 @@ bool window_test::wait_for_picture(const std::function<bool(const frame_picture&
 void window_test::point_at_frame(int x, int y)
 {
     window_geometry now = geometry(window_);
-    int scale = 0, offset_x = 0, offset_y = 0;
-    frame_placement(now.width, now.height, scale, offset_x, offset_y, frame_height_);
-    int wx = offset_x + scale * x + scale / 2;
-    int wy = offset_y + scale * y + scale / 2;
+    int wx = 0, wy = 0;
+    window_point_of(now.width, now.height, frame_height_, shape_, x, y, wx, wy);
     xdotool({"mousemove", "--window", window_, std::to_string(wx), std::to_string(wy)});
 }
 

@@ -36,15 +36,17 @@ protected:
 
     // Starts the game with these arguments (after its name) without waiting,
     // with these "NAME=value" entries added to its environment. The window
-    // is then read as a frame of frame_height lines.
+    // is then read as a frame of frame_height lines, shown with this row
+    // shape (tall: the 350 lines repeated to 480).
     void launch(const std::vector<std::string>& args, const std::vector<std::string>& environment = {},
-                int frame_height = FRAME_HEIGHT);
+                int frame_height = FRAME_HEIGHT, row_shape shape = row_shape::square);
     // Starts it and waits until its window shows its first whole frame of
     // frame_height lines. The board is then board_of(columns, rows,
     // frame_height) for the arguments given.
     void start(const std::vector<std::string>& args, const std::vector<std::string>& environment = {},
-               int frame_height = FRAME_HEIGHT);
+               int frame_height = FRAME_HEIGHT, row_shape shape = row_shape::square);
     int frame_height() const { return frame_height_; }
+    row_shape shape() const { return shape_; }
 
     // Runs xdotool with these arguments; a failure fails the test.
     void xdotool(const std::vector<std::string>& args);
@@ -101,5 +103,6 @@ private:
     std::unique_ptr<game_process> window_manager_;
     std::string window_;
     int frame_height_ = FRAME_HEIGHT;
+    row_shape shape_ = row_shape::square;
     frame_picture last_;
 };
