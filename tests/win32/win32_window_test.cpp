@@ -126,6 +126,28 @@ TEST_F(Win32Window, AScreenNamedWrongGivesTheTallScreenAndAWarning)
               "ega-square (640 x 350, square pixels) or vga (640 x 480, the default)\n");
 }
 
+// A long value and one with bytes a terminal acts on are quoted short and
+// escaped, as on Linux.
+TEST_F(Win32Window, AScreenNamedWrongIsQuotedShortAndEscaped)
+{
+    struct wrong_case {
+        std::string value, quoted;
+    };
+    const wrong_case cases[] = {
+        {std::string(30000, 'e'), std::string(32, 'e') + "..."},
+        {"\x01\x1b[2J", "\\x01\\x1b[2J"},
+    };
+    for (const wrong_case& c : cases) {
+        start_exe({"5", "5", "-1"}, {"MINEHUNT_SCREEN=" + c.value});
+        ASSERT_FALSE(HasFatalFailure());
+        xdotool({"key", "Escape"});
+        expect_exit_status(0);
+        EXPECT_EQ(game().standard_error(),
+                  "minehunt: MINEHUNT_SCREEN '" + c.quoted + "' is not a screen: use ega (640 x 350 at 4:3), "
+                  "ega-square (640 x 350, square pixels) or vga (640 x 480, the default)\n");
+    }
+}
+
 TEST_F(Win32Window, OneClickOnAMineFreeBoardOpensEverySquare)
 {
     start_exe({"5", "5", "-1"});
