@@ -12,7 +12,7 @@
 
 void window_test::SetUp()
 {
-    server_ = std::make_unique<xvfb_server>();
+    server_ = std::make_unique<xvfb_server>(screen_spec(), server_arguments());
     ASSERT_TRUE(server_->running()) << server_->failure();
 }
 
@@ -71,7 +71,7 @@ void window_test::expect_fullscreen_keys_toggle(const std::function<bool(const f
 
 std::string window_test::binary() const
 {
-    return MINEHUNT_BINARY;
+    return current_desktop().binary;
 }
 
 void window_test::launch(const std::vector<std::string>& args, const std::vector<std::string>& environment,
@@ -80,7 +80,9 @@ void window_test::launch(const std::vector<std::string>& args, const std::vector
     std::vector<std::string> argv{binary()};
     argv.insert(argv.end(), args.begin(), args.end());
     frame_height_ = frame_height;
-    game_ = std::make_unique<game_process>(binary(), argv, display(), -1, environment);
+    std::vector<std::string> settings = current_desktop().environment;
+    settings.insert(settings.end(), environment.begin(), environment.end());
+    game_ = std::make_unique<game_process>(binary(), argv, display(), -1, settings);
 }
 
 void window_test::start(const std::vector<std::string>& args, const std::vector<std::string>& environment,

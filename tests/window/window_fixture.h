@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/frame_reading.h"
+#include "window_desktop.h"
 #include "window_processes.h"
 #include "window_screen.h"
 
@@ -30,12 +31,17 @@ protected:
     game_process& game() { return *game_; }
     const std::string& window() const { return window_; }
 
-    // The game binary the fixture starts: the one just built, unless a
-    // suite plays another copy (the unpacked package, say).
+    // The game binary the fixture starts: the desktop's, unless a suite
+    // plays another copy (the unpacked package, say).
     virtual std::string binary() const;
+    // The X server's screen ("WIDTHxHEIGHTxDEPTH") and further arguments,
+    // for a suite that needs a server of another kind.
+    virtual std::string screen_spec() const { return "1280x1024x24"; }
+    virtual std::vector<std::string> server_arguments() const { return {}; }
 
     // Starts the game with these arguments (after its name) without waiting,
-    // with these "NAME=value" entries added to its environment. The window
+    // with the desktop's environment and then these "NAME=value" entries
+    // added to its own. The window
     // is then read as a frame of frame_height lines.
     void launch(const std::vector<std::string>& args, const std::vector<std::string>& environment = {},
                 int frame_height = FRAME_HEIGHT);
