@@ -24,9 +24,11 @@ const screen_case SCREEN_CASES[] = {
     {"EgaInCapitals", "EGA", EGA_FRAME_HEIGHT, ""},
     {"Vga", "vga", FRAME_HEIGHT, ""},
     {"Unknown", "cga", FRAME_HEIGHT,
-     "minehunt: MINEHUNT_SCREEN 'cga' is not a screen: use ega (640 x 350) or vga (640 x 480, the default)\n"},
+     "minehunt: MINEHUNT_SCREEN 'cga' is not a screen: use ega (640 x 350 at 4:3), "
+     "ega-square (640 x 350, square pixels) or vga (640 x 480, the default)\n"},
     {"LongerThanEga", "egaa", FRAME_HEIGHT,
-     "minehunt: MINEHUNT_SCREEN 'egaa' is not a screen: use ega (640 x 350) or vga (640 x 480, the default)\n"},
+     "minehunt: MINEHUNT_SCREEN 'egaa' is not a screen: use ega (640 x 350 at 4:3), "
+     "ega-square (640 x 350, square pixels) or vga (640 x 480, the default)\n"},
 };
 
 std::ostream& operator<<(std::ostream& out, const screen_case& c)
