@@ -32,10 +32,9 @@ protected:
     void screen_point(int x, int y, int& sx, int& sy)
     {
         window_geometry now = geometry(window());
-        int scale = 0, offset_x = 0, offset_y = 0;
-        frame_placement(now.width, now.height, scale, offset_x, offset_y);
-        sx = now.x + offset_x + scale * x + scale / 2;
-        sy = now.y + offset_y + scale * y + scale / 2;
+        window_point(x, y, sx, sy);
+        sx += now.x;
+        sy += now.y;
     }
 };
 

@@ -8,13 +8,7 @@
 
 #include <cstdint>
 
-// Where the picture goes in the window: each picture pixel a scale x scale
-// block, its top left corner at (left, top), in a window of width x height.
-struct picture_layout {
-    int32_t scale;
-    int32_t left, top;
-    int32_t width, height;
-};
+#include "hosts/common/window_layout.h"
 
 struct x11_host {
     Display* display = nullptr;
@@ -22,6 +16,7 @@ struct x11_host {
     Visual* visual = nullptr;
     int depth = 0;
     int16_t frame_width = 640, frame_height = 480; // the adapter's frame
+    row_shape shape = row_shape::tall;             // how a 350-row frame is shown
     int16_t picture_height = 480;                  // the frame as shown, rows repeated or not
     int32_t width = 0, height = 0;                 // the window, as last configured
     bool show_asked = false;                       // mapped, or asked to be
@@ -33,16 +28,7 @@ struct x11_host {
 extern x11_host x11;
 
 // The picture's layout for the window as it is now.
-picture_layout current_layout();
-
-// The frame row a picture row shows, and the picture rows [*p0, *p1) that
-// show frame rows [y0, y1).
-int16_t frame_row_of(int16_t picture_row);
-void picture_rows_of(int16_t y0, int16_t y1, int16_t* p0, int16_t* p1);
-
-// The frame pixel under window position (wx, wy), for the window's layout
-// now; may lie outside the frame.
-void window_to_frame(int32_t wx, int32_t wy, int16_t* fx, int16_t* fy);
+window_layout current_layout();
 
 // The window was resized or exposed: its contents must be painted again.
 // The present side does it from what the server holds, or asks the
@@ -61,8 +47,10 @@ void toggle_fullscreen();
 // (a new size, an exposure, closing).
 void translate_event(const XEvent& event);
 
-// One key press: the program's codes, or fullscreen, or nothing.
+// One key press: the program's codes, or fullscreen, or nothing; and the
+// keyboard's mapping changed, so the modifiers are looked up again.
 void translate_key(const XKeyEvent& event);
+void forget_keyboard_mapping();
 
 // Closes the window and the connection; harmless when neither is open.
 void x11_shutdown();

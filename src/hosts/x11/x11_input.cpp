@@ -19,7 +19,7 @@ bool posted_known = false;
 void post_pointer_at(int32_t wx, int32_t wy)
 {
     int16_t x = 0, y = 0;
-    window_to_frame(wx, wy, &x, &y);
+    window_to_frame(current_layout(), x11.frame_height, x11.shape, wx, wy, &x, &y);
     if (posted_known && x == posted_x && y == posted_y) {
         return;
     }
@@ -47,7 +47,7 @@ int16_t game_button(unsigned x_button)
 
 void translate_event(const XEvent& event)
 {
-    if (event.xany.window != x11.window) {
+    if (event.xany.window != x11.window && event.type != MappingNotify) {
         return; // left over from a window already closed
     }
     switch (event.type) {
@@ -101,6 +101,10 @@ void translate_event(const XEvent& event)
             static_cast<Atom>(event.xclient.data.l[0]) == x11.wm_delete_window) {
             host_exit(0); // closing the window ends the game like Esc
         }
+        return;
+    case MappingNotify:
+        XRefreshKeyboardMapping(const_cast<XMappingEvent*>(&event.xmapping));
+        forget_keyboard_mapping();
         return;
     default:
         return;

@@ -1,84 +1,97 @@
-// Key presses in the X11 host, by the keysym a key has at its first level,
-// so the keys that are not characters mean the same in every layout; what
-// types a character comes from XLookupString, which reads no input method
-// and no compose table.
+// Key presses in the X11 host, through the shared key table by the keysym
+// at level 0 of the key (its place on the keyboard), with the modifiers
+// found where this server's modifier map puts them. The character a key
+// types comes from XLookupString's keysym, which reads no input method and
+// no compose table and does not depend on the locale.
+#include <X11/XKBlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
-#include "hosts/common/pc_key.h"
+#include "hosts/common/key_table.h"
 #include "hosts/x11/x11_host.h"
 #include "platform/input.h"
 
 namespace {
 
-struct key_entry {
-    KeySym keysym;
-    pc_key key;
-};
+// The state bits of Alt, AltGr and NumLock on this server; 0 until the
+// first key asks (one round trip, spared a game played with the mouse).
+unsigned alt_mask = 0, altgr_mask = 0, num_lock_mask = 0;
+bool masks_known = false;
 
-constexpr key_entry KEYS[] = {
-    {XK_Escape, plain(27)},      {XK_Return, plain(13)},    {XK_KP_Enter, plain(13)}, {XK_BackSpace, plain(8)},
-    {XK_Tab, plain(9)},          {XK_Up, extended(72)},     {XK_Down, extended(80)},  {XK_Left, extended(75)},
-    {XK_Right, extended(77)},    {XK_Home, extended(71)},   {XK_End, extended(79)},   {XK_Prior, extended(73)},
-    {XK_Next, extended(81)},     {XK_Insert, extended(82)}, {XK_Delete, extended(83)}, {XK_F1, extended(59)},
-    {XK_F2, extended(60)},       {XK_F3, extended(61)},     {XK_F4, extended(62)},    {XK_F5, extended(63)},
-    {XK_F6, extended(64)},       {XK_F7, extended(65)},     {XK_F8, extended(66)},    {XK_F9, extended(67)},
-    {XK_F10, extended(68)},      {XK_F12, extended(134)},
-    // The keypad's second meanings, printed under its digits.
-    {XK_KP_Up, keypad(72)},      {XK_KP_Down, keypad(80)},  {XK_KP_Left, keypad(75)}, {XK_KP_Right, keypad(77)},
-    {XK_KP_Home, keypad(71)},    {XK_KP_End, keypad(79)},   {XK_KP_Prior, keypad(73)}, {XK_KP_Next, keypad(81)},
-    {XK_KP_Insert, keypad(82)},  {XK_KP_Delete, keypad(83)}, {XK_KP_Begin, keypad(76)},
-};
-
-pc_key key_for(KeySym keysym)
+void find_modifier_masks()
 {
-    for (const key_entry& entry : KEYS) {
-        if (entry.keysym == keysym) {
-            return entry.key;
+    XModifierKeymap* map = XGetModifierMapping(x11.display);
+    alt_mask = altgr_mask = num_lock_mask = 0;
+    for (int modifier = 0; map != nullptr && modifier < 8; modifier++) {
+        for (int i = 0; i < map->max_keypermod; i++) {
+            KeyCode code = map->modifiermap[modifier * map->max_keypermod + i];
+            KeySym sym = code != 0 ? XkbKeycodeToKeysym(x11.display, code, 0, 0) : NoSymbol;
+            unsigned bit = 1U << modifier;
+            if (sym == XK_Alt_L || sym == XK_Alt_R || sym == XK_Meta_L || sym == XK_Meta_R) {
+                alt_mask |= bit;
+            } else if (sym == XK_ISO_Level3_Shift || sym == XK_Mode_switch) {
+                altgr_mask |= bit;
+            } else if (sym == XK_Num_Lock) {
+                num_lock_mask |= bit;
+            }
         }
     }
-    return pc_key{pc_key_kind::none, 0};
+    if (map != nullptr) {
+        XFreeModifiermap(map);
+    }
+    masks_known = true;
+}
+
+// The character typed, as a code point, from the keysym the key gives with
+// its modifiers: Latin-1 keysyms are their own code points, and Unicode
+// keysyms carry theirs; 0 for none.
+uint32_t typed_code_point(KeySym typed)
+{
+    if ((typed >= 0x20 && typed <= 0x7E) || (typed >= 0xA0 && typed <= 0xFF)) {
+        return static_cast<uint32_t>(typed);
+    }
+    if ((typed & 0xFF000000UL) == 0x01000000UL) {
+        return static_cast<uint32_t>(typed & 0xFFFFFFUL);
+    }
+    return 0;
 }
 
 } // namespace
 
+void forget_keyboard_mapping()
+{
+    masks_known = false;
+}
+
 void translate_key(const XKeyEvent& event)
 {
+    if (!masks_known) {
+        find_modifier_masks();
+    }
     XKeyEvent copy = event;
     KeySym base = XLookupKeysym(&copy, 0);
-    bool ctrl = (event.state & ControlMask) != 0, alt = (event.state & Mod1Mask) != 0;
-    bool shift = (event.state & ShiftMask) != 0;
-    // Alt+Enter and F11 toggle fullscreen, as PC emulators do. They belong
-    // to the window, never to the game: a key there would end a game.
-    if (base == XK_F11 || ((base == XK_Return || base == XK_KP_Enter) && alt && !ctrl && !shift)) {
+    key_modifiers mods{(event.state & ShiftMask) != 0, (event.state & ControlMask) != 0,
+                       (event.state & alt_mask) != 0, (event.state & altgr_mask) != 0,
+                       (event.state & num_lock_mask) != 0};
+    key_result result = key_for_x11(static_cast<uint32_t>(base), mods);
+    switch (result.effect) {
+    case key_effect::nothing:
+        return;
+    case key_effect::fullscreen:
         toggle_fullscreen();
         return;
-    }
-    char text[8];
-    KeySym typed = NoSymbol;
-    int length = XLookupString(&copy, text, sizeof text, &typed, nullptr);
-    // Ctrl with a letter (as the layout places it) gives the control codes 1 to 26.
-    if (ctrl && !alt) {
-        if (typed >= XK_a && typed <= XK_z) {
-            post_key(static_cast<uint8_t>(typed - XK_a + 1));
-        } else if (typed >= XK_A && typed <= XK_Z) {
-            post_key(static_cast<uint8_t>(typed - XK_A + 1));
+    case key_effect::codes:
+        post_key_result(result);
+        return;
+    case key_effect::text: {
+        char text[8];
+        KeySym typed = NoSymbol;
+        XLookupString(&copy, text, sizeof text, &typed, nullptr);
+        int16_t code = pc_code_for_character(typed_code_point(typed));
+        if (code >= 0) {
+            post_key(static_cast<uint8_t>(code));
         }
         return;
     }
-    pc_key key = key_for(base);
-    bool num_lock = (event.state & Mod2Mask) != 0;
-    if (key.kind == pc_key_kind::plain) {
-        post_key(key.code);
-        return;
-    }
-    if (key.kind == pc_key_kind::extended || (key.kind == pc_key_kind::keypad && !num_lock)) {
-        post_key(0);
-        post_key(key.code);
-        return;
-    }
-    // A printable character, typed without Ctrl or Alt.
-    if (!alt && length == 1 && static_cast<unsigned char>(text[0]) >= 32 && static_cast<unsigned char>(text[0]) <= 126) {
-        post_key(static_cast<uint8_t>(text[0]));
     }
 }

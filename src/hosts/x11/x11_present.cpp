@@ -45,9 +45,10 @@ struct present_state {
     int transform_scale = 0;
     XShmSegmentInfo segment{};
     unsigned char* shared = nullptr; // the pixmap's own pixels, when shared
-    // What the window shows: laid out so, and whole.
+    // What the window shows: laid out so in a window of this size, and whole.
     bool painted = false;
-    picture_layout painted_layout{};
+    window_layout painted_layout{};
+    int32_t painted_width = 0, painted_height = 0;
 };
 
 present_state ps;
@@ -74,7 +75,7 @@ void update_colours(const uint32_t* palette)
 // out by `at`, into rows of `pitch` bytes: the first row's of the rectangle
 // at out. A row that shows the same frame row as the one above is a copy.
 template <class Pixel>
-void convert(const host_frame& frame, const picture_layout& at, int32_t dx0, int32_t dy0, int32_t dx1, int32_t dy1,
+void convert(const host_frame& frame, const window_layout& at, int32_t dx0, int32_t dy0, int32_t dx1, int32_t dy1,
              unsigned char* out, size_t pitch)
 {
     Pixel colours[16];
@@ -85,7 +86,7 @@ void convert(const host_frame& frame, const picture_layout& at, int32_t dx0, int
     size_t row_bytes = static_cast<size_t>(dx1 - dx0) * sizeof(Pixel);
     for (int32_t dy = dy0; dy < dy1; dy++) {
         unsigned char* row = out + static_cast<size_t>(dy - dy0) * pitch;
-        int32_t fy = frame_row_of(static_cast<int16_t>((dy - at.top) / at.scale));
+        int32_t fy = picture_row_source(static_cast<int16_t>((dy - at.top) / at.scale), x11.frame_height, x11.shape);
         if (fy == built_for) {
             std::memcpy(row, row - pitch, row_bytes);
             continue;
@@ -103,7 +104,7 @@ void convert(const host_frame& frame, const picture_layout& at, int32_t dx0, int
     }
 }
 
-void convert_any(const host_frame& frame, const picture_layout& at, int32_t dx0, int32_t dy0, int32_t dx1,
+void convert_any(const host_frame& frame, const window_layout& at, int32_t dx0, int32_t dy0, int32_t dx1,
                  int32_t dy1, unsigned char* out, size_t pitch)
 {
     if (ps.bytes == 2) {
@@ -116,7 +117,7 @@ void convert_any(const host_frame& frame, const picture_layout& at, int32_t dx0,
 // Converts window rectangle [dx0, dx1) x [dy0, dy1) of the picture laid out
 // as `at` into staging and sends it to `drawable` at the same place less
 // (shift_x, shift_y), in bands of as many rows as staging holds.
-void send(const host_frame& frame, const picture_layout& at, Drawable drawable, int32_t dx0, int32_t dy0,
+void send(const host_frame& frame, const window_layout& at, Drawable drawable, int32_t dx0, int32_t dy0,
           int32_t dx1, int32_t dy1)
 {
     if (dx0 >= dx1 || dy0 >= dy1) {
@@ -135,51 +136,63 @@ void send(const host_frame& frame, const picture_layout& at, Drawable drawable, 
     }
 }
 
-// The window rectangle that shows frame box [x0, x1) x [y0, y1), clipped to
-// the window; empty when none of it shows.
-void window_rect(const picture_layout& at, const host_box& box, int32_t* r)
+// The rectangle of a window of width x height that shows frame box
+// [x0, x1) x [y0, y1) with the picture laid out as `at`; empty when none of
+// it shows.
+void window_rect(const window_layout& at, int32_t width, int32_t height, const host_box& box, int32_t* r)
 {
     int16_t p0 = 0, p1 = 0;
     int16_t y0 = std::clamp<int16_t>(box.y0, 0, x11.frame_height), y1 = std::clamp<int16_t>(box.y1, 0, x11.frame_height);
-    picture_rows_of(y0, std::max(y0, y1), &p0, &p1);
+    picture_rows_of(y0, std::max(y0, y1), x11.frame_height, x11.shape, &p0, &p1);
     int32_t x0 = std::clamp<int32_t>(box.x0, 0, x11.frame_width), x1 = std::clamp<int32_t>(box.x1, 0, x11.frame_width);
-    r[0] = std::clamp(at.left + x0 * at.scale, 0, at.width);
-    r[1] = std::clamp(at.top + p0 * at.scale, 0, at.height);
-    r[2] = std::clamp(at.left + std::max(x0, x1) * at.scale, r[0], at.width);
-    r[3] = std::clamp(at.top + p1 * at.scale, r[1], at.height);
+    r[0] = std::clamp(at.left + x0 * at.scale, 0, width);
+    r[1] = std::clamp(at.top + p0 * at.scale, 0, height);
+    r[2] = std::clamp(at.left + std::max(x0, x1) * at.scale, r[0], width);
+    r[3] = std::clamp(at.top + p1 * at.scale, r[1], height);
 }
 
-void fill_borders(const picture_layout& at)
+void fill_borders(const window_layout& at)
 {
-    int32_t right = at.left + x11.frame_width * at.scale, bottom = at.top + x11.picture_height * at.scale;
+    int32_t right = at.left + at.width, bottom = at.top + at.height, w = x11.width, h = x11.height;
     XRectangle borders[4];
     int count = 0;
     auto add = [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
-        x0 = std::clamp(x0, 0, at.width), x1 = std::clamp(x1, 0, at.width);
-        y0 = std::clamp(y0, 0, at.height), y1 = std::clamp(y1, 0, at.height);
+        x0 = std::clamp(x0, 0, w), x1 = std::clamp(x1, 0, w);
+        y0 = std::clamp(y0, 0, h), y1 = std::clamp(y1, 0, h);
         if (x0 < x1 && y0 < y1) {
             borders[count++] = XRectangle{static_cast<short>(x0), static_cast<short>(y0),
                                           static_cast<unsigned short>(x1 - x0), static_cast<unsigned short>(y1 - y0)};
         }
     };
-    add(0, 0, at.width, at.top);
-    add(0, bottom, at.width, at.height);
+    add(0, 0, w, at.top);
+    add(0, bottom, w, h);
     add(0, at.top, at.left, bottom);
-    add(right, at.top, at.width, bottom);
+    add(right, at.top, w, bottom);
     if (count > 0) {
         XFillRectangles(x11.display, x11.window, ps.gc, borders, count);
     }
 }
 
-bool same_layout(const picture_layout& a, const picture_layout& b)
+// Whether the window still shows the whole picture as laid out now.
+bool painted_as(const window_layout& at)
 {
-    return a.scale == b.scale && a.left == b.left && a.top == b.top && a.width == b.width && a.height == b.height;
+    const window_layout& b = ps.painted_layout;
+    return ps.painted && at.scale == b.scale && at.left == b.left && at.top == b.top &&
+           x11.width == ps.painted_width && x11.height == ps.painted_height;
+}
+
+void note_painted(const window_layout& at)
+{
+    ps.painted = true;
+    ps.painted_layout = at;
+    ps.painted_width = x11.width;
+    ps.painted_height = x11.height;
 }
 
 // ---- RENDER ------------------------------------------------------------------
 
 // Scales window rectangle r of the pixmap's picture into the window.
-void composite(const picture_layout& at, const int32_t* r)
+void composite(const window_layout& at, const int32_t* r)
 {
     if (r[0] >= r[2] || r[1] >= r[3]) {
         return;
@@ -197,15 +210,13 @@ void composite(const picture_layout& at, const int32_t* r)
                      r[1], static_cast<unsigned>(r[2] - r[0]), static_cast<unsigned>(r[3] - r[1]));
 }
 
-void paint_whole_from_pixmap(const picture_layout& at)
+void paint_whole_from_pixmap(const window_layout& at)
 {
     fill_borders(at);
-    int32_t whole[4] = {std::max(at.left, 0), std::max(at.top, 0),
-                        std::min(at.left + x11.frame_width * at.scale, at.width),
-                        std::min(at.top + x11.picture_height * at.scale, at.height)};
+    int32_t whole[4] = {std::max(at.left, 0), std::max(at.top, 0), std::min(at.left + at.width, x11.width),
+                        std::min(at.top + at.height, x11.height)};
     composite(at, whole);
-    ps.painted = true;
-    ps.painted_layout = at;
+    note_painted(at);
 }
 
 bool attach_failed = false;
@@ -289,11 +300,11 @@ bool open_render()
 // The changed boxes (all of the frame when whole) into the pixmap.
 void upload(const host_frame& frame, bool whole)
 {
-    const picture_layout unscaled{1, 0, 0, x11.frame_width, x11.picture_height};
+    const window_layout unscaled{1, 0, 0, x11.frame_width, x11.picture_height};
     host_box all{0, 0, x11.frame_width, x11.frame_height};
     for (int i = 0; i < (whole ? 1 : frame.changed_count); i++) {
         int32_t r[4];
-        window_rect(unscaled, whole ? all : frame.changed[i], r);
+        window_rect(unscaled, unscaled.width, unscaled.height, whole ? all : frame.changed[i], r);
         if (ps.shared != nullptr) {
             size_t pitch = static_cast<size_t>(x11.frame_width) * static_cast<size_t>(ps.bytes);
             convert_any(frame, unscaled, r[0], r[1], r[2], r[3],
@@ -397,9 +408,9 @@ void host_present(const host_frame& frame)
     if (new_colours) {
         update_colours(frame.palette);
     }
-    picture_layout at = current_layout();
-    bool whole = new_colours || !ps.painted || !same_layout(at, ps.painted_layout);
-    int32_t sent[4] = {at.width, at.height, 0, 0};
+    window_layout at = current_layout();
+    bool whole = new_colours || !painted_as(at);
+    int32_t sent[4] = {x11.width, x11.height, 0, 0};
     auto note_sent = [&](const int32_t* r) {
         sent[0] = std::min(sent[0], r[0]), sent[1] = std::min(sent[1], r[1]);
         sent[2] = std::max(sent[2], r[2]), sent[3] = std::max(sent[3], r[3]);
@@ -413,7 +424,7 @@ void host_present(const host_frame& frame)
         } else if (x11.viewable) {
             for (int i = 0; i < frame.changed_count; i++) {
                 int32_t r[4];
-                window_rect(at, frame.changed[i], r);
+                window_rect(at, x11.width, x11.height, frame.changed[i], r);
                 composite(at, r);
                 note_sent(r);
             }
@@ -424,12 +435,11 @@ void host_present(const host_frame& frame)
             host_box all{0, 0, x11.frame_width, x11.frame_height};
             if (whole) {
                 fill_borders(at);
-                ps.painted = true;
-                ps.painted_layout = at;
+                note_painted(at);
             }
             for (int i = 0; i < (whole ? 1 : frame.changed_count); i++) {
                 int32_t r[4];
-                window_rect(at, whole ? all : frame.changed[i], r);
+                window_rect(at, x11.width, x11.height, whole ? all : frame.changed[i], r);
                 send(frame, at, x11.window, r[0], r[1], r[2], r[3]);
                 note_sent(r);
             }
@@ -440,8 +450,8 @@ void host_present(const host_frame& frame)
     if (trace_enabled) {
         times.handed_ns = trace_clock_ns();
         times.full = whole;
-        times.width = whole ? at.width : std::max(0, sent[2] - sent[0]);
-        times.height = whole ? at.height : std::max(0, sent[3] - sent[1]);
+        times.width = whole ? x11.width : std::max(0, sent[2] - sent[0]);
+        times.height = whole ? x11.height : std::max(0, sent[3] - sent[1]);
         trace_note_present(times);
         static bool first_traced = false;
         if (!first_traced) {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "hosts/common/screen_choice.h"
+#include "hosts/common/titles.h"
 #include "hosts/posix/posix_exit.h"
 #include "hosts/posix/posix_files.h"
 #include "hosts/posix/posix_trace.h"
@@ -23,11 +24,6 @@
 x11_host x11;
 
 namespace {
-
-constexpr const char* WINDOW_TITLE = "minehunt";
-// While the game waits for the key after a game: the one place the window
-// says what to do next, and what a screen reader reads out.
-constexpr const char* AWAITING_KEY_TITLE = "minehunt \u2014 a key for a new game, Esc to quit";
 
 enum atom_index { NET_WM_NAME, UTF8_STRING, NET_WM_STATE, NET_WM_STATE_FULLSCREEN, NET_SUPPORTING_WM_CHECK,
                   NET_WORKAREA, NET_WM_PID, WM_PROTOCOLS, WM_DELETE_WINDOW, ATOM_COUNT };
@@ -188,7 +184,7 @@ void describe_window(int32_t x, int32_t y)
     size.width = x11.width;
     size.height = x11.height;
     size.min_width = x11.frame_width;
-    size.min_height = x11.frame_height;
+    size.min_height = x11.picture_height;
     XSetWMNormalHints(x11.display, x11.window, &size);
     XWMHints hints{};
     hints.flags = InputHint | StateHint;
@@ -202,7 +198,7 @@ void describe_window(int32_t x, int32_t y)
     long pid = static_cast<long>(getpid());
     XChangeProperty(x11.display, x11.window, atoms[NET_WM_PID], XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&pid), 1);
-    set_title(WINDOW_TITLE);
+    set_title(window_title(false));
 }
 
 } // namespace
@@ -233,12 +229,14 @@ host_adapter host_video_open(const char** why)
         return HOST_ADAPTER_NONE;
     }
     std::string warning;
-    adapter = screen_choice(std::getenv("MINEHUNT_SCREEN"), "MINEHUNT_SCREEN", &warning);
+    screen_setting setting = screen_choice(std::getenv("MINEHUNT_SCREEN"), "MINEHUNT_SCREEN", &warning);
     if (!warning.empty()) {
         host_console_write(warning.data(), warning.size());
     }
+    adapter = setting.adapter;
+    x11.shape = setting.shape;
     x11.frame_height = adapter == HOST_ADAPTER_EGA ? 350 : 480;
-    x11.picture_height = x11.frame_height;
+    x11.picture_height = picture_height(x11.frame_height, x11.shape);
     if (!pick_visual()) {
         *why = "cannot draw into the window: the display has no TrueColor visual";
         return HOST_ADAPTER_NONE;
@@ -249,10 +247,10 @@ host_adapter host_video_open(const char** why)
     int screen = DefaultScreen(x11.display);
     long area[4] = {0, 0, DisplayWidth(x11.display, screen), DisplayHeight(x11.display, screen)};
     root_values(atoms[NET_WORKAREA], XA_CARDINAL, area, 4);
-    int32_t scale = std::max<int32_t>(1, std::min<int32_t>(static_cast<int32_t>(area[2]) / x11.frame_width,
-                                                           static_cast<int32_t>(area[3]) / x11.frame_height));
+    int32_t scale = start_scale(static_cast<int32_t>(area[2]), static_cast<int32_t>(area[3]), x11.frame_width,
+                                x11.picture_height);
     x11.width = x11.frame_width * scale;
-    x11.height = x11.frame_height * scale;
+    x11.height = x11.picture_height * scale;
     auto x = static_cast<int32_t>(area[0] + (area[2] - x11.width) / 2);
     auto y = static_cast<int32_t>(area[1] + (area[3] - x11.height) / 2);
 
@@ -324,7 +322,7 @@ void host_awaiting_key(bool awaiting)
 {
     show_window_when_ready();
     if (x11.window != 0) {
-        set_title(awaiting ? AWAITING_KEY_TITLE : WINDOW_TITLE);
+        set_title(window_title(awaiting));
     }
 }
 
@@ -370,34 +368,8 @@ void toggle_fullscreen()
     XFlush(x11.display);
 }
 
-picture_layout current_layout()
+window_layout current_layout()
 {
-    int32_t w = std::max<int32_t>(x11.width, 1), h = std::max<int32_t>(x11.height, 1);
-    int32_t scale = std::max<int32_t>(1, std::min(w / x11.frame_width, h / x11.picture_height));
-    auto half_down = [](int32_t value) { return value >= 0 ? value / 2 : -((1 - value) / 2); };
-    return picture_layout{scale, half_down(w - x11.frame_width * scale), half_down(h - x11.picture_height * scale), w,
-                          h};
-}
-
-int16_t frame_row_of(int16_t picture_row)
-{
-    return picture_row;
-}
-
-void picture_rows_of(int16_t y0, int16_t y1, int16_t* p0, int16_t* p1)
-{
-    *p0 = y0;
-    *p1 = y1;
-}
-
-void window_to_frame(int32_t wx, int32_t wy, int16_t* fx, int16_t* fy)
-{
-    picture_layout layout = current_layout();
-    auto floor_div = [](int32_t value, int32_t divisor) {
-        return value >= 0 ? value / divisor : -((-value + divisor - 1) / divisor);
-    };
-    *fx = static_cast<int16_t>(std::clamp(floor_div(wx - layout.left, layout.scale), -32768, 32767));
-    int32_t py = floor_div(wy - layout.top, layout.scale);
-    *fy = py >= 0 && py < x11.picture_height ? frame_row_of(static_cast<int16_t>(py))
-                                             : static_cast<int16_t>(std::clamp(py, -32768, 32767));
+    return layout_picture(std::max<int32_t>(x11.width, 1), std::max<int32_t>(x11.height, 1), x11.frame_width,
+                          x11.picture_height);
 }
