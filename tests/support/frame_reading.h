@@ -4,9 +4,7 @@
 // framebuffer and a window screenshot (recovered from its whole-number
 // scaled, letterboxed RGB pixels) are judged by the same strict rules.
 // A frame is 640 pixels wide and 480 lines high, or 350 on the shorter
-// screen the window game offers. A window shows the shorter one tall (its
-// rows repeated to the 4:3 height of 480, as a monitor of the time showed
-// it) or with square pixels; the reader is told which.
+// screen the window game offers.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "hosts/common/window_layout.h"
 #include "platform/graphics.h"
 
 constexpr int FRAME_WIDTH = 640;
@@ -55,11 +52,10 @@ struct rgb_image {
 // The 640 x 480 (or 640 x 350) frame recovered from a window's pixels.
 struct frame_picture {
     int height = FRAME_HEIGHT;       // the frame's lines
-    row_shape shape = row_shape::square;
-    int picture_height = FRAME_HEIGHT; // the lines of the picture the window scales: 480 when tall
+    bool rows_repeated = false;      // a 350-line frame shown 480 lines high
     int window_width = 0, window_height = 0;
-    int scale = 0;                   // window pixels a picture pixel, 0 when the window is too small
-    int offset_x = 0, offset_y = 0;  // where the picture's top left corner falls in the window
+    int scale = 0;                   // window pixels a frame pixel, 0 when the window is too small
+    int offset_x = 0, offset_y = 0;  // where the frame's top left corner falls in the window
     int bad_blocks = 0;              // frame pixels whose block is not one standard colour
     bool borders_black = false;      // every window pixel outside the frame black
     std::vector<uint8_t> pixels = std::vector<uint8_t>(FRAME_WIDTH * FRAME_HEIGHT, NOT_A_COLOUR);
@@ -78,29 +74,22 @@ struct frame_picture {
     bool blank() const;
 };
 
-// The lines of the picture a window shows a frame of frame_height lines
-// as: 480 when tall, frame_height otherwise.
-int picture_lines(int frame_height, row_shape shape);
-
-// The picture lines [*first, *last] showing frame line y: picture line s
-// of a tall picture shows frame line floor((2s + 1) * frame_height / 960),
-// the line at its centre.
-void picture_lines_showing(int frame_height, row_shape shape, int y, int& first, int& last);
+// How a window shows a frame of frame_height lines: as they are, or, with
+// rows_repeated, a 350-line frame with its rows repeated to the 4:3 height
+// of 480, picture row s showing frame row floor((2s + 1) * 350 / 960).
+int picture_lines(int frame_height, bool rows_repeated);
+int frame_row_shown(int picture_row, int frame_height, bool rows_repeated);
+// The middle picture row of those that show frame row y.
+int middle_picture_row(int y, int frame_height, bool rows_repeated);
 
 // The scale and centring the game uses for a window of this size: the
 // largest whole number that fits (at least 1), the picture centred.
 void frame_placement(int window_width, int window_height, int& scale, int& offset_x, int& offset_y,
-                     int frame_height = FRAME_HEIGHT, row_shape shape = row_shape::square);
+                     int frame_height = FRAME_HEIGHT, bool rows_repeated = false);
 
-// The window pixel at the centre of frame pixel (x, y) in a window of this size.
-void window_point_of(int window_width, int window_height, int frame_height, row_shape shape, int x, int y,
-                     int& wx, int& wy);
-
-// The frame of 640 x frame_height pixels a window shows, tall or square.
-// Each frame pixel's block (scale columns, and scale lines of every picture
-// line showing it) must be one standard colour.
-frame_picture read_frame(const rgb_image& window, int frame_height = FRAME_HEIGHT,
-                         row_shape shape = row_shape::square);
+// The frame of 640 x frame_height pixels a window shows; every picture row
+// that shows a frame row must show it alike.
+frame_picture read_frame(const rgb_image& window, int frame_height = FRAME_HEIGHT, bool rows_repeated = false);
 
 // Same frame pixels, apart from those inside any of the given rectangles
 // (x, y, width, height in frame pixels); frames of two heights differ.

@@ -78,7 +78,7 @@ TEST_F(Win32Window, OpensOnceAtAWholeScaleWithItsIconShowingTheRaisedBoard)
 // rule), or with square pixels on request.
 TEST_F(Win32Window, TheShortScreenOpensTallAtItsScaleWithItsBoardAndPlays)
 {
-    start_exe({}, {"MINEHUNT_SCREEN=ega"}, EGA_FRAME_HEIGHT, row_shape::tall);
+    start_exe({}, {"MINEHUNT_SCREEN=ega"}, EGA_FRAME_HEIGHT);
     ASSERT_FALSE(HasFatalFailure());
     expect_whole_scale(geometry(window()), screen_size(), FRAME_HEIGHT);
     // 30 x 20 squares and 96 mines on the 350-line screen.
@@ -104,7 +104,7 @@ TEST_F(Win32Window, TheShortScreenOpensTallAtItsScaleWithItsBoardAndPlays)
 
 TEST_F(Win32Window, TheShortScreenWithSquarePixelsOnRequest)
 {
-    start_exe({}, {"MINEHUNT_SCREEN=ega-square"}, EGA_FRAME_HEIGHT, row_shape::square);
+    start_exe({}, {"MINEHUNT_SCREEN=ega-square"}, EGA_FRAME_HEIGHT);
     ASSERT_FALSE(HasFatalFailure());
     expect_whole_scale(geometry(window()), screen_size(), EGA_FRAME_HEIGHT);
     board_geometry board = board_of(30, 20, EGA_FRAME_HEIGHT);

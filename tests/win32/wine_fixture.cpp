@@ -37,11 +37,11 @@ std::string wine_test::binary() const
 }
 
 void wine_test::start_exe(const std::vector<std::string>& args, const std::vector<std::string>& environment,
-                          int frame_height, row_shape shape)
+                          int frame_height)
 {
     std::vector<std::string> all{MINEHUNT_EXE};
     all.insert(all.end(), args.begin(), args.end());
-    start(all, environment, frame_height, shape);
+    start(all, environment, frame_height);
 }
 
 void wine_test::launch_exe(const std::vector<std::string>& args)

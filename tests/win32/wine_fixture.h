@@ -20,9 +20,9 @@ protected:
     void play_linux_game(bool linux_game) { linux_game_ = linux_game; }
 
     // Starts minehunt.exe with these arguments and environment entries and
-    // waits for its first whole frame of frame_height lines in this shape.
+    // waits for its first whole frame of frame_height lines.
     void start_exe(const std::vector<std::string>& args, const std::vector<std::string>& environment = {},
-                   int frame_height = FRAME_HEIGHT, row_shape shape = row_shape::square);
+                   int frame_height = FRAME_HEIGHT);
     // Starts it without waiting for anything.
     void launch_exe(const std::vector<std::string>& args);
 

@@ -58,6 +58,20 @@ rgb_image shown_in_window(const indexed& frame, int width, int height, int k, in
     return window;
 }
 
+// A 350-line frame as a window shows it with its rows repeated to 480 lines,
+// at scale k from (offset_x, offset_y).
+rgb_image shown_tall(const indexed& frame, int width, int height, int k, int offset_x, int offset_y)
+{
+    rgb_image window{width, height, std::vector<uint32_t>(static_cast<size_t>(width * height), 0)};
+    for (int y = 0; y < k * FRAME_HEIGHT; ++y) {
+        int row = frame_row_shown(y / k, frame.height, true);
+        for (int x = 0; x < k * FRAME_WIDTH; ++x) {
+            window.pixels[static_cast<size_t>((offset_y + y) * width + offset_x + x)] = RGB_OF[frame.at(x / k, row)];
+        }
+    }
+    return window;
+}
+
 // A frame with something in its first and last lines and a pattern of
 // every colour between, so that a frame read a line off or at the wrong
 // height shows it.
@@ -123,6 +137,35 @@ TEST(FrameReader, ReadsAFrameOfEitherHeightWholeAtItsScaleAndPlace)
     }
 }
 
+// The short screen shown 4:3: 350 frame rows over 480 picture rows, each
+// picture row sampling the frame at its centre, so every frame row shows on
+// one or two picture rows.
+TEST(FrameReader, ReadsAShortFrameShownWithItsRowsRepeated)
+{
+    EXPECT_EQ(picture_lines(EGA_FRAME_HEIGHT, true), FRAME_HEIGHT);
+    EXPECT_EQ(frame_row_shown(0, EGA_FRAME_HEIGHT, true), 0);
+    EXPECT_EQ(frame_row_shown(479, EGA_FRAME_HEIGHT, true), 349);
+    EXPECT_EQ(frame_row_shown(2, EGA_FRAME_HEIGHT, true), 1); // (2 * 2 + 1) * 350 / 960
+    EXPECT_EQ(middle_picture_row(1, EGA_FRAME_HEIGHT, true), 1); // of picture rows 1 and 2
+
+    indexed frame = patterned(EGA_FRAME_HEIGHT);
+    rgb_image window = shown_tall(frame, 1300, 970, 2, 10, 5);
+    frame_picture read = read_frame(window, EGA_FRAME_HEIGHT, true);
+    EXPECT_TRUE(read.whole()) << read.bad_blocks << " bad blocks";
+    EXPECT_EQ(read.offset_y, 5);
+    EXPECT_TRUE(same_as(read, frame));
+    EXPECT_FALSE(read_frame(window, EGA_FRAME_HEIGHT).whole()) << "read as square pixels";
+
+    // The second picture row of frame row 1 (window rows 9 and 10) drawn
+    // from another frame row, whole blocks of it.
+    for (int y = 9; y <= 10; ++y) {
+        for (int x = 0; x < 2 * FRAME_WIDTH; ++x) {
+            window.pixels[static_cast<size_t>(y * 1300 + 10 + x)] = RGB_OF[frame.at(x / 2, 0)];
+        }
+    }
+    EXPECT_FALSE(read_frame(window, EGA_FRAME_HEIGHT, true).whole()) << "a repeated row that differs";
+}
+
 TEST(FrameReader, AFrameReadAtTheOtherHeightIsNotWhole)
 {
     // A tall frame's window read as a short frame: its first and last lines
@@ -154,11 +197,10 @@ TEST(FrameReader, AFrameReadAtTheOtherHeightIsNotWhole)
     EXPECT_EQ(read.at(639, 349), NOT_A_COLOUR);
 }
 
-// The 350-line frame as a window shows it tall: picture line s shows the
-// frame line under its centre, (s + 1/2) x 350 / 480, or the line another
-// rule picks; each picture pixel a k x k block.
-rgb_image shown_tall(const indexed& frame, int width, int height, int k, int offset_x, int offset_y,
-                     int (*source)(int s))
+// The 350-line frame as a window shows it tall, its rows chosen by a rule
+// given here (not the reader's): each picture pixel a k x k block.
+rgb_image shown_tall_by(const indexed& frame, int width, int height, int k, int offset_x, int offset_y,
+                        int (*source)(int s))
 {
     rgb_image window{width, height, std::vector<uint32_t>(static_cast<size_t>(width * height), 0)};
     for (int y = 0; y < k * FRAME_HEIGHT; ++y) {
@@ -170,17 +212,19 @@ rgb_image shown_tall(const indexed& frame, int width, int height, int k, int off
     return window;
 }
 
+// The frame line under the centre of picture line s: (s + 1/2) x 350 / 480.
 int at_centre(int s)
 {
     return static_cast<int>(std::floor((s + 0.5) * EGA_FRAME_HEIGHT / FRAME_HEIGHT));
 }
 
+// The frame line under its top: another rule, which the reader must refuse.
 int at_top(int s)
 {
     return s * EGA_FRAME_HEIGHT / FRAME_HEIGHT;
 }
 
-TEST(FrameReader, ReadsTheShortFrameShownTallByItsRule)
+TEST(FrameReader, ReadsTheShortFrameShownTallAtEveryPlacementAndByNoOtherRule)
 {
     indexed frame = patterned(EGA_FRAME_HEIGHT);
     const placement_case cases[] = {
@@ -191,41 +235,25 @@ TEST(FrameReader, ReadsTheShortFrameShownTallByItsRule)
     };
     for (const placement_case& c : cases) {
         rgb_image window =
-            shown_tall(frame, c.window_width, c.window_height, c.scale, c.offset_x, c.offset_y, at_centre);
-        frame_picture read = read_frame(window, EGA_FRAME_HEIGHT, row_shape::tall);
+            shown_tall_by(frame, c.window_width, c.window_height, c.scale, c.offset_x, c.offset_y, at_centre);
+        frame_picture read = read_frame(window, EGA_FRAME_HEIGHT, true);
         EXPECT_TRUE(read.whole()) << c.name << ": " << read.bad_blocks << " bad blocks, borders black "
                                   << read.borders_black;
         EXPECT_EQ(read.scale, c.scale) << c.name;
         EXPECT_EQ(read.offset_x, c.offset_x) << c.name;
         EXPECT_EQ(read.offset_y, c.offset_y) << c.name;
         EXPECT_TRUE(same_as(read, frame)) << c.name;
-        // Read with square pixels it is not whole: too tall, or squashed.
-        EXPECT_FALSE(read_frame(window, EGA_FRAME_HEIGHT).whole()) << c.name << ", read square";
-        // The window point of every frame pixel lies in that pixel's block.
+        // The middle picture row of each frame row lies under that row.
         for (int y = 0; y < EGA_FRAME_HEIGHT; y += 7) {
-            int wx = 0, wy = 0;
-            window_point_of(c.window_width, c.window_height, EGA_FRAME_HEIGHT, row_shape::tall, 321, y, wx, wy);
-            EXPECT_EQ(wx, c.offset_x + 321 * c.scale + c.scale / 2) << c.name;
-            EXPECT_EQ(at_centre((wy - c.offset_y) / c.scale), y) << c.name << ", frame line " << y;
+            EXPECT_EQ(at_centre(middle_picture_row(y, EGA_FRAME_HEIGHT, true)), y) << c.name << ", frame row " << y;
         }
     }
-    // Lines repeated by another rule do not pass: the frame read differs, or
-    // its blocks are not one colour.
-    frame_picture read = read_frame(shown_tall(frame, 1280, 960, 2, 0, 0, at_top), EGA_FRAME_HEIGHT, row_shape::tall);
+    // Rows repeated by another rule do not pass for the frame.
+    frame_picture read = read_frame(shown_tall_by(frame, 1280, 960, 2, 0, 0, at_top), EGA_FRAME_HEIGHT, true);
     EXPECT_FALSE(read.whole() && same_as(read, frame));
     // The square window of the short frame is not a tall one.
-    read = read_frame(shown_in_window(frame, 1280, 700, 2, 0, 0), EGA_FRAME_HEIGHT, row_shape::tall);
+    read = read_frame(shown_in_window(frame, 1280, 700, 2, 0, 0), EGA_FRAME_HEIGHT, true);
     EXPECT_FALSE(read.whole());
-    // Every frame line is shown by one or two picture lines, in order.
-    int next = 0;
-    for (int y = 0; y < EGA_FRAME_HEIGHT; ++y) {
-        int first = -1, last = -1;
-        picture_lines_showing(EGA_FRAME_HEIGHT, row_shape::tall, y, first, last);
-        ASSERT_EQ(first, next) << "frame line " << y;
-        ASSERT_TRUE(last == first || last == first + 1) << "frame line " << y;
-        next = last + 1;
-    }
-    EXPECT_EQ(next, FRAME_HEIGHT);
 }
 
 TEST(FrameReader, StatusLinesAndArrowOfTheShortFrame)
