@@ -19,6 +19,7 @@ int main(int argc, char** argv)
     }
     SDL_SetMainReady();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"); // as the SDL host sets it on X11
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         return 1;
     }

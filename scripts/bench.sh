@@ -351,7 +351,7 @@ done
 
 touch "$work/sdl_bench.txt"
 if [ -x "$build/bench/minehunt_sdl_bench" ]; then
-    export DISPLAY=${displays[2]}
+    export DISPLAY=${displays[4]}
     say "micro-benchmarks of the SDL calls on $DISPLAY"
     "$build/bench/minehunt_sdl_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
         --benchmark_min_time=0.2 --benchmark_color=false 2>/dev/null >"$work/sdl_bench.txt"
@@ -570,40 +570,27 @@ row "new_field 30x28, 700 mines" "$(bench_us new_field/mines:700 "$micro") us" "
 row "draw_board 30x28" "$(bench_us draw_board "$micro") us" "" "" ""
 row "flood fill 30x28, no mines, drawing included" "$(bench_us flood_fill_with_drawing "$micro") us" "" "" \
     "< 100 us"
-row "game loop pass with nothing to do" "$(bench_us idle_game_loop_pass "$micro") us" "" "" \
-    "< 1 us; a poll also pumps SDL once:"
-row "  SDL event check, nothing queued (on X11)" "$(bench_us sdl_poll_event_empty "$sdl") us" "" "" ""
+row "game loop pass with nothing to do" "$(bench_us idle_game_loop_pass "$micro") us" "" "" "< 1 us"
 row "compose frame (platform)" "$(bench_us compose_frame "$micro") us" "" "" "copies 307,200 bytes"
-row "the window surface path (where RENDER is missing):" "" "" "" ""
-row "convert whole frame, scale 1" "$(bench_us convert_whole_frame/scale:1 "$micro") us" "" "" \
+row "the SDL host's picture, into 32-bit texture pixels:" "" "" "" ""
+row "  convert whole frame" "$(bench_us convert_picture/board:0 "$micro") us" "" "" \
     "307,200 pixels, 1.2 MB written"
-row "convert whole frame, scale 2" "$(bench_us convert_whole_frame/scale:2 "$micro") us" "" "" \
-    "1,228,800 pixels, 4.9 MB written"
-row "convert whole frame, scale 4" "$(bench_us convert_whole_frame/scale:4 "$micro") us" "" "" \
-    "4,915,200 pixels, 19.7 MB written"
-row "  memset of the board's bytes, scale 4" "$(bench_us write_board_rect_floor/scale:4 "$micro") us" "" "" \
-    "12.1 MB"
-row "convert board rectangle, scale 2" \
-    "$(bench_us convert_board_rect_scale2/after_100ms_sleep:0 "$micro") us" "" "" "3.0 MB written"
+row "  convert the flood's box" "$(bench_us convert_picture/board:1 "$micro") us" "" "" \
+    "189,000 pixels, 0.76 MB written"
 row "  the same right after 100 ms asleep" \
-    "$(bench_us convert_board_rect_scale2/after_100ms_sleep:1/iterations:20 "$micro") us" "" "" \
-    "the machine's cost of waking"
-row "  memset of those bytes alone, scale 2" "$(bench_us write_board_rect_floor/scale:2 "$micro") us" "" "" \
+    "$(bench_us convert_board_after_100ms_asleep/iterations:20 "$micro") us" "" "" "the machine's cost of waking"
+row "  memset of those bytes alone" "$(bench_us write_board_box_floor "$micro") us" "" "" \
     "floor: memory write bandwidth"
-row "  memset of the board's bytes, scale 1" "$(bench_us write_board_rect_floor/scale:1 "$micro") us" "" "" \
-    "0.76 MB"
-row "flood + compose + find change + convert, scale 1" \
-    "$(bench_us flood_to_converted_frame/scale:1 "$micro") us" "" "" "our part of the flood's frame"
-row "flood + compose + find change + convert, scale 2" \
-    "$(bench_us flood_to_converted_frame/scale:2 "$micro") us" "" "" ""
-row "SDL update, whole window, scale 1" "$(bench_us sdl_update_whole_window/scale:1/real_time "$sdl") us" \
-    "" "" "X server copies 1.2 MB"
-row "SDL update, whole window, scale 2" "$(bench_us sdl_update_whole_window/scale:2/real_time "$sdl") us" \
-    "" "" "X server copies 4.9 MB"
-row "SDL update, board rectangle, scale 1" "$(bench_us sdl_update_board_rect/scale:1/real_time "$sdl") us" \
-    "" "" "X server copies 0.76 MB"
-row "SDL update, board rectangle, scale 2" "$(bench_us sdl_update_board_rect/scale:2/real_time "$sdl") us" \
-    "" "" "X server copies 3.0 MB"
+row "  flood + compose + convert the box" "$(bench_us flood_to_converted_picture "$micro") us" "" "" \
+    "our part of the flood's frame"
+renderer=$(awk '$1 ~ /^sdl_draw.*_median$/ { print $NF; exit }' "$sdl")
+row "SDL's calls on X11 (renderer: ${renderer:-none}):" "" "" "" ""
+row "  event check, nothing queued" "$(bench_us sdl_poll_event_empty "$sdl") us" "" "" ""
+row "  draw, whole picture changed, scale 1" "$(bench_us sdl_draw/scale:1/board:0/real_time "$sdl") us" "" "" \
+    "texture updated, window cleared, scaled, presented"
+row "  draw, the flood's box changed, scale 1" "$(bench_us sdl_draw/scale:1/board:1/real_time "$sdl") us" "" "" ""
+row "  draw, the flood's box changed, scale 2" "$(bench_us sdl_draw/scale:2/board:1/real_time "$sdl") us" "" "" ""
+row "  draw, the flood's box changed, scale 4" "$(bench_us sdl_draw/scale:4/board:1/real_time "$sdl") us" "" "" ""
 echo
 row "event to frame handed over (host trace, median)" "time" "" "" "convert: to the pixmap; display: queued and flushed"
 for label in "${games[@]}"; do
