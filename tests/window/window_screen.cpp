@@ -24,7 +24,14 @@ bool make_channel(unsigned long mask, pixel_colours::channel& c)
     }
     c.intensity.resize(top + 1);
     for (unsigned long value = 0; value <= top; ++value) {
-        c.intensity[value] = static_cast<uint8_t>((value * 255 + top / 2) / top);
+        unsigned long level = (value * 255 + top / 2) / top;
+        // A channel of fewer than 8 bits (15- and 16-bit visuals) cannot
+        // hold the palette's 0x55 and 0xAA exactly: its values are read as
+        // the nearest of the four levels every standard colour is made of.
+        if (top < 255) {
+            level = (level + 0x55 / 2) / 0x55 * 0x55;
+        }
+        c.intensity[value] = static_cast<uint8_t>(level);
     }
     return true;
 }
