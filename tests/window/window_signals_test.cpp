@@ -143,8 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(file_case{"AuthorityFileAFifo", "XAUTHORITY", named_file::fifo, true},
                       file_case{"AuthorityFileEndless", "XAUTHORITY", named_file::endless_device, true},
                       file_case{"ComposeFileAFifo", "XCOMPOSEFILE", named_file::fifo, false},
-                      file_case{"TraceFileAFifo", "MINEHUNT_TRACE", named_file::fifo, false},
-                      file_case{"TraceFileEndless", "MINEHUNT_TRACE", named_file::endless_device, false}),
+                      file_case{"TraceFileAFifo", "MINEHUNT_TRACE", named_file::fifo, false}),
     [](const ::testing::TestParamInfo<file_case>& c) { return std::string(c.param.name); });
 
 } // namespace

@@ -256,6 +256,7 @@ host_adapter host_video_open(const char** why)
     }
     x11.show_asked = x11.viewable = x11.frame_held = false;
     self_fullscreen = false;
+    forget_pointer_position();
     trace_phase("window");
     return adapter;
 }
