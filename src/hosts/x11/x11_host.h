@@ -44,8 +44,10 @@ void show_window_when_ready();
 void toggle_fullscreen();
 
 // Hands one event of the window's to the platform (input.h) or acts on it
-// (a new size, an exposure, closing).
+// (a new size, an exposure, closing); and, for a new window, forgets where
+// the pointer was last said to be, so its first position is handed over.
 void translate_event(const XEvent& event);
+void forget_pointer_position();
 
 // One key press: the program's codes, or fullscreen, or nothing; and the
 // keyboard's mapping changed, so the modifiers are looked up again.

@@ -48,24 +48,6 @@ extern "C" int display_lost(Display*)
     end_display_lost(); // returning would let Xlib end the process its own way
 }
 
-// Xlib reads the authority file named by XAUTHORITY (or ~/.Xauthority)
-// while it connects, with blocking reads to its end: a FIFO there never
-// opens and a device such as /dev/urandom never ends. Anything but a
-// regular file is refused before connecting.
-bool credentials_readable()
-{
-    const char* named = std::getenv("XAUTHORITY");
-    std::string path = named != nullptr && *named != '\0' ? named : "";
-    if (path.empty()) {
-        const char* home = std::getenv("HOME");
-        if (home == nullptr || *home == '\0') {
-            return true;
-        }
-        path = std::string(home) + "/.Xauthority";
-    }
-    return absent_or_regular(path.c_str());
-}
-
 bool connect()
 {
     if (connect_tried) {
@@ -76,8 +58,8 @@ bool connect()
     if (name == nullptr || *name == '\0') {
         return false;
     }
-    if (!credentials_readable()) {
-        refusal = "the X authority file is not a regular file";
+    if (const char* why = x_authority_refusal()) {
+        refusal = why;
         return false;
     }
     XSetIOErrorHandler(display_lost);
@@ -274,6 +256,7 @@ host_adapter host_video_open(const char** why)
     }
     x11.show_asked = x11.viewable = x11.frame_held = false;
     self_fullscreen = false;
+    forget_pointer_position();
     trace_phase("window");
     return adapter;
 }
