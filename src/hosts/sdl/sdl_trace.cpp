@@ -5,14 +5,12 @@
 // The lines:
 //   phase NAME T_US
 //   present input=KIND events=N wait_us=A convert_us=B update_us=C total_us=D area=WxH full=0|1
-// where KIND is the first input event since the previous present (none for
-// a present no input asked for), wait_us runs from that event to
-// host_present, convert_us to the window surface holding the frame,
-// update_us to the display's update call returning, and total_us is all
-// three.
+// where KIND is the first input event since the previous present (move,
+// down, up, key, text; none for a present no input asked for), wait_us runs
+// from that event to host_present, convert_us to the texture holding the
+// frame, update_us to the window drawn (a draw may come later than its
+// present, and stand for several), and total_us is all three.
 #include "hosts/sdl/sdl_trace.h"
-
-#include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,36 +23,8 @@ namespace {
 std::FILE* trace_file = nullptr;
 bool input_pending = false;
 int64_t first_input_ns = 0;
-uint32_t first_input_type = 0;
+const char* first_input_kind = "none";
 int input_events = 0;
-
-const char* input_kind(uint32_t type)
-{
-    switch (type) {
-    case SDL_MOUSEMOTION: return "move";
-    case SDL_MOUSEBUTTONDOWN: return "down";
-    case SDL_MOUSEBUTTONUP: return "up";
-    case SDL_KEYDOWN: return "key";
-    case SDL_KEYUP: return "keyup";
-    case SDL_TEXTINPUT: return "text";
-    default: return "other";
-    }
-}
-
-bool is_input(uint32_t type)
-{
-    switch (type) {
-    case SDL_MOUSEMOTION:
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-    case SDL_KEYDOWN:
-    case SDL_KEYUP:
-    case SDL_TEXTINPUT:
-        return true;
-    default:
-        return false;
-    }
-}
 
 double micros(int64_t nanos)
 {
@@ -86,15 +56,12 @@ void trace_note_phase(const char* name)
     std::fflush(trace_file);
 }
 
-void trace_note_input(uint32_t sdl_event_type)
+void trace_note_input(const char* kind)
 {
-    if (!is_input(sdl_event_type)) {
-        return;
-    }
     if (!input_pending) {
         input_pending = true;
         first_input_ns = trace_clock_ns();
-        first_input_type = sdl_event_type;
+        first_input_kind = kind;
         input_events = 0;
     }
     input_events++;
@@ -109,7 +76,7 @@ void trace_note_present(const present_times& times)
 {
     // A present no input asked for (the clock's second, a repaint) is
     // written too, as input=none, so the trace shows every frame sent.
-    const char* kind = input_pending ? input_kind(first_input_type) : "none";
+    const char* kind = input_pending ? first_input_kind : "none";
     int64_t since = input_pending ? first_input_ns : times.begin_ns;
     int events = input_pending ? input_events : 0;
     input_pending = false;

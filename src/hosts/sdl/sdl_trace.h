@@ -13,16 +13,16 @@ extern bool trace_enabled;
 void trace_open();
 
 void trace_note_phase(const char* name);
-void trace_note_input(uint32_t sdl_event_type);
+void trace_note_input(const char* kind);
 void trace_note_wait();
 
 // The times of one present, read with trace_clock_ns().
 struct present_times {
     int64_t begin_ns;     // host_present entered
-    int64_t converted_ns; // the window surface holds the frame
-    int64_t handed_ns;    // the display's update call returned
-    int width, height;    // of the window area sent to the display
-    bool full;            // the whole area rather than the part that changed
+    int64_t converted_ns; // the texture holds the frame
+    int64_t handed_ns;    // the window drawn with it
+    int width, height;    // of the frame area converted
+    bool full;            // the whole frame rather than the part that changed
 };
 void trace_note_present(const present_times& times);
 
@@ -36,11 +36,11 @@ inline void trace_phase(const char* name)
     }
 }
 
-// An event SDL has just handed us.
-inline void trace_input(uint32_t sdl_event_type)
+// An input event just taken: "move", "down", "up", "key" or "text".
+inline void trace_input(const char* kind)
 {
     if (trace_enabled) {
-        trace_note_input(sdl_event_type);
+        trace_note_input(kind);
     }
 }
 
