@@ -5,7 +5,6 @@
 
 #include <SDL.h>
 
-#include <clocale>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -13,7 +12,7 @@
 #include <unistd.h>
 #if defined(__unix__)
 #include <dlfcn.h>
-#include <langinfo.h>
+#include <link.h>
 #include <sys/mman.h>
 #endif
 
@@ -35,16 +34,6 @@ void set_hints()
     // A game that waits for a key may wait for hours; the screen saver and
     // the power settings are the player's.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    // Window titles are UTF-8 (the one after a game has an em dash), and on
-    // X11 SDL hands them to Xlib through the locale's character set: in the
-    // C locale every title with more than ASCII is left unset. Only the
-    // character type is taken from the environment, or made UTF-8.
-    std::setlocale(LC_CTYPE, "");
-#if defined(__unix__)
-    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) {
-        std::setlocale(LC_CTYPE, "C.UTF-8");
-    }
-#endif
 }
 
 // SDL tries X11 first when nothing names a driver. libX11 parses the
@@ -116,7 +105,24 @@ bool room_to_start()
 }
 #endif
 
+#if defined(__SANITIZE_ADDRESS__) && defined(__linux__)
+int keep_loaded(dl_phdr_info* info, size_t, void*)
+{
+    if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0') {
+        dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+    }
+    return 0;
+}
+#endif
+
 } // namespace
+
+void keep_libraries_for_leak_report()
+{
+#if defined(__SANITIZE_ADDRESS__) && defined(__linux__)
+    dl_iterate_phdr(keep_loaded, nullptr);
+#endif
+}
 
 void quiet_standard_error()
 {

@@ -23,3 +23,9 @@ void sdl_shutdown();
 // between.
 void quiet_standard_error();
 void restore_standard_error();
+
+// In the sanitizer build, keeps every library loaded now from being unloaded:
+// the leak checker names a library in its report at exit only if it is
+// still there, and SDL unloads the GL driver with the window. So the tests'
+// suppressions can name the leaks that are not ours. Elsewhere nothing.
+void keep_libraries_for_leak_report();

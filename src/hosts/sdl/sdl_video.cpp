@@ -10,6 +10,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -229,6 +230,7 @@ host_adapter host_video_open(const char** why)
 
 void host_video_close()
 {
+    keep_libraries_for_leak_report();
     if (texture != nullptr) {
         SDL_DestroyTexture(texture);
         texture = nullptr;
@@ -297,9 +299,22 @@ void show_window_when_ready()
 void host_awaiting_key(bool awaiting)
 {
     show_window_when_ready();
-    if (window != nullptr) {
-        SDL_SetWindowTitle(window, awaiting ? AWAITING_KEY_TITLE : WINDOW_TITLE);
+    if (window == nullptr) {
+        return;
     }
+    // On X11 SDL hands the title to Xlib through the locale's character set:
+    // in the C locale, the program's, a title of more than ASCII (this one's
+    // em dash) reaches the window manager's UTF-8 name only in a UTF-8
+    // locale, which stores the old-style name in an encoding Xlib cannot read
+    // back. So a title of more than ASCII is set twice: in a UTF-8 locale,
+    // which sets the name window managers show, then in the C locale, which
+    // leaves that and stores the old-style name as plain bytes any client
+    // reads.
+    if (awaiting && std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr) {
+        SDL_SetWindowTitle(window, AWAITING_KEY_TITLE);
+        std::setlocale(LC_CTYPE, "C");
+    }
+    SDL_SetWindowTitle(window, awaiting ? AWAITING_KEY_TITLE : WINDOW_TITLE);
 }
 
 void host_pointer_range(int16_t, int16_t, int16_t, int16_t)
