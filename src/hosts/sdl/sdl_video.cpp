@@ -14,6 +14,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#if defined(__unix__) || defined(__APPLE__)
+#include <sys/resource.h>
+#endif
 
 #include "hosts/common/screen_choice.h"
 #include "hosts/sdl/sdl_events.h"
@@ -80,17 +83,38 @@ SDL_Texture* make_texture()
     return made;
 }
 
-// The renderer SDL picks, or SDL's software renderer where the one it picks
-// cannot hold the frame's texture.
+// A GPU's driver maps hundreds of megabytes (a software one, with a thread
+// stack for every core, gigabytes), and with the address space limited some
+// crash rather than fail. There only SDL's software renderer is tried.
+bool address_space_limited()
+{
+#if defined(__unix__) || defined(__APPLE__)
+    rlimit limit{};
+    return getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
+#else
+    return false;
+#endif
+}
+
+// The renderer SDL picks, or SDL's software renderer where that is not to
+// be tried or cannot hold the frame's texture.
 bool make_renderer()
 {
-    renderer = SDL_CreateRenderer(window, -1, 0);
-    texture = renderer != nullptr ? make_texture() : nullptr;
-    if (texture != nullptr) {
-        return true;
+    if (!address_space_limited()) {
+        renderer = SDL_CreateRenderer(window, -1, 0);
+        texture = renderer != nullptr ? make_texture() : nullptr;
+        if (texture != nullptr) {
+            return true;
+        }
+        if (renderer != nullptr) {
+            SDL_DestroyRenderer(renderer);
+        }
     }
-    if (renderer != nullptr) {
-        SDL_DestroyRenderer(renderer);
+    // On X11 the software renderer's window pixels then go by shared memory,
+    // not through a GL texture. (Elsewhere, as on Wayland, SDL has no window
+    // pixels but a GL texture's.)
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     texture = renderer != nullptr ? make_texture() : nullptr;
