@@ -177,6 +177,11 @@ bool sdl_start_video()
         // last release. SDL's own capture on top would grab and ungrab for
         // every click, two round trips each behind all the input queued.
         SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
+        // SDL's software renderer, where it is used, draws into the window's
+        // pixels; on X11 those go to the server by shared memory, not through
+        // a GL texture, which would load the whole GL driver for nothing. (On
+        // Wayland SDL has no window pixels but a GL texture's.)
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
 #if defined(__unix__)
     if (driver != nullptr && std::strcmp(driver, "wayland") == 0) {

@@ -110,12 +110,6 @@ bool make_renderer()
             SDL_DestroyRenderer(renderer);
         }
     }
-    // On X11 the software renderer's window pixels then go by shared memory,
-    // not through a GL texture. (Elsewhere, as on Wayland, SDL has no window
-    // pixels but a GL texture's.)
-    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    }
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     texture = renderer != nullptr ? make_texture() : nullptr;
     return texture != nullptr;
