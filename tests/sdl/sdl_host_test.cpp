@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "hosts/sdl/sdl_events.h"
-#include "hosts/sdl/sdl_picture.h"
+#include "hosts/common/window_layout.h"
 #include "hosts/sdl/sdl_system.h"
 #include "hosts/sdl/sdl_video.h"
 #include "platform/host.h"
@@ -87,11 +87,11 @@ protected:
     // puts there, black around the picture. "" when all agree.
     std::string compare_with_frame(int w, int h, const std::vector<uint32_t>& out)
     {
-        picture_place place = place_picture(w, h, W, H);
+        window_layout layout = layout_picture(w, h, W, H);
         for (int y = 0; y < h; y++) {
             for (int x = 0; x < w; x++) {
                 int16_t fx = 0, fy = 0;
-                output_to_picture(place, x, y, &fx, &fy);
+                window_to_frame(layout, H, row_shape::square, x, y, &fx, &fy);
                 bool inside = fx >= 0 && fy >= 0 && fx < W && fy < H;
                 uint32_t expected = inside ? palette[pixels[static_cast<size_t>(fy * W + fx)] & 15] : 0;
                 if (out[static_cast<size_t>(y * w + x)] != expected) {
@@ -178,7 +178,7 @@ TEST_F(SdlHost, PointerLandsOnThePixelDrawnUnderIt)
             int x = static_cast<int>(static_cast<int64_t>(i) * (w - 1) / 3999);
             int y = static_cast<int>(static_cast<int64_t>(i) * 7 % h);
             int16_t fx = 0, fy = 0;
-            window_to_frame(x, y, &fx, &fy);
+            pointer_to_frame(x, y, &fx, &fy);
             bool inside = fx >= 0 && fy >= 0 && fx < W && fy < H;
             uint32_t drawn = out[static_cast<size_t>(y * w + x)];
             if (inside) {
@@ -236,7 +236,7 @@ TEST_F(SdlHost, StormsBeyondSdlsQueueReachTheMouseDriverWhole)
         }
         EXPECT_EQ(presses, clicks);
         EXPECT_EQ(releases, clicks);
-        EXPECT_FALSE(sdl_input_behind());
+        EXPECT_FALSE(sdl_input_waiting());
     }
 }
 

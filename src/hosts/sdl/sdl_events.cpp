@@ -19,10 +19,10 @@
 
 #include <cstdlib>
 
-#include "hosts/sdl/sdl_clock.h"
-#include "hosts/sdl/sdl_signals.h"
+#include "hosts/posix/posix_clock.h"
+#include "hosts/posix/posix_signals.h"
 #include "hosts/sdl/sdl_system.h"
-#include "hosts/sdl/sdl_trace.h"
+#include "hosts/posix/posix_trace.h"
 #include "hosts/sdl/sdl_translate.h"
 #include "hosts/sdl/sdl_video.h"
 #include "platform/host.h"
@@ -48,9 +48,10 @@ bool marker_queued = false;
 
 // The event types the game has no use for are never queued at all.
 constexpr SDL_EventType IGNORED_EVENTS[] = {
-    SDL_MOUSEWHEEL,     SDL_TEXTEDITING,      SDL_FINGERDOWN,     SDL_FINGERUP,    SDL_FINGERMOTION,
-    SDL_MULTIGESTURE,   SDL_DOLLARGESTURE,    SDL_KEYMAPCHANGED,  SDL_DROPFILE,    SDL_DROPTEXT,
-    SDL_DROPBEGIN,      SDL_DROPCOMPLETE,     SDL_CLIPBOARDUPDATE, SDL_POLLSENTINEL, SDL_TEXTEDITING_EXT,
+    SDL_KEYUP,        SDL_MOUSEWHEEL,   SDL_TEXTEDITING,   SDL_TEXTEDITING_EXT, SDL_FINGERDOWN,
+    SDL_FINGERUP,     SDL_FINGERMOTION, SDL_MULTIGESTURE,  SDL_DOLLARGESTURE,   SDL_KEYMAPCHANGED,
+    SDL_DROPFILE,     SDL_DROPTEXT,     SDL_DROPBEGIN,     SDL_DROPCOMPLETE,    SDL_CLIPBOARDUPDATE,
+    SDL_POLLSENTINEL,
 };
 
 int SDLCALL take_into_ring(void*, SDL_Event* event)
@@ -106,6 +107,7 @@ void sleep_to_next_second()
 {
     pollfd signal_pipe{ending_signal_fd(), POLLIN, 0};
     ::poll(&signal_pipe, signal_pipe.fd >= 0 ? 1 : 0, milliseconds_to_next_second());
+    drain_ending_signal_fd();
     end_if_signalled();
 }
 
@@ -143,9 +145,9 @@ void sdl_events_close()
     ring_head = ring_count = 0;
 }
 
-bool sdl_input_behind()
+bool sdl_input_waiting()
 {
-    return ring_count > 0 || input_full();
+    return ring_count > 0 || !sdl_queue_empty();
 }
 
 void host_poll()
@@ -185,7 +187,7 @@ void host_wait()
         sleep_to_next_second();
         return;
     }
-    if (sdl_input_behind() || !sdl_queue_empty()) {
+    if (input_full() || sdl_input_waiting()) {
         return; // input is waiting already
     }
     marker_queued = false;

@@ -11,6 +11,5 @@ bool sdl_events_open();
 // Stops taking events and frees the ring. Harmless when not open.
 void sdl_events_close();
 
-// True while input the game has not had waits: in the ring, or in the
-// mouse driver with no room left.
-bool sdl_input_behind();
+// True while events wait in the ring or in SDL's queue.
+bool sdl_input_waiting();

@@ -16,7 +16,7 @@
 #include <sys/mman.h>
 #endif
 
-#include "hosts/sdl/sdl_trace.h"
+#include "hosts/posix/posix_trace.h"
 #include "platform/host.h"
 
 namespace {

@@ -4,17 +4,17 @@
 // its own.
 #include "hosts/sdl/sdl_translate.h"
 
-#include "hosts/sdl/sdl_keys.h"
-#include "hosts/sdl/sdl_trace.h"
+#include "hosts/common/key_table.h"
+#include "hosts/posix/posix_trace.h"
 #include "hosts/sdl/sdl_video.h"
 #include "platform/host.h"
 #include "platform/input.h"
 
 namespace {
 
-// The modifiers as of the last key record handed over. Text carries none of
-// its own and follows its key-down, so this is the state it was typed in.
-uint16_t key_modifiers = 0;
+// The last key-down asked for the character it types: only the text that
+// follows such a key-down is taken, so no key reaches the game twice.
+bool text_expected = false;
 
 // SDL's buttons in the mouse driver's numbering: 0 left, 1 right, 2 middle,
 // then the side buttons; -1 for none the game knows.
@@ -33,49 +33,28 @@ int16_t driver_button(uint8_t sdl_button)
 void post_pointer_at(int32_t wx, int32_t wy)
 {
     int16_t x = 0, y = 0;
-    window_to_frame(wx, wy, &x, &y);
+    pointer_to_frame(wx, wy, &x, &y);
     post_pointer_motion(x, y);
-}
-
-// Alt+Enter and F11 toggle fullscreen, as PC emulators do. They belong to
-// the window, never to the game: a key there would end the game in progress.
-bool is_fullscreen_key(int32_t scancode, uint16_t mod)
-{
-    bool enter = scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER;
-    bool alt_only = (mod & KMOD_ALT) != 0 && (mod & (KMOD_CTRL | KMOD_SHIFT | KMOD_GUI)) == 0;
-    return scancode == SDL_SCANCODE_F11 || (enter && alt_only);
 }
 
 void hand_over_key(const input_record& record)
 {
-    if (is_fullscreen_key(record.a, record.mod)) {
+    uint16_t mod = record.mod;
+    key_modifiers mods{(mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0, (mod & KMOD_ALT) != 0,
+                       (mod & KMOD_MODE) != 0, (mod & KMOD_NUM) != 0};
+    key_result result = key_for_sdl(record.a, mods);
+    text_expected = result.effect == key_effect::text;
+    switch (result.effect) {
+    case key_effect::fullscreen:
         if (record.detail == 0) {
-            toggle_fullscreen();
+            toggle_fullscreen(); // never a key for the game
         }
         return;
-    }
-    bool ctrl = (record.mod & KMOD_CTRL) != 0;
-    bool alt = (record.mod & KMOD_ALT) != 0;
-    // Ctrl with a letter (as the layout places it) gives the control codes 1 to 26.
-    if (ctrl && !alt && record.b >= SDLK_a && record.b <= SDLK_z) {
-        post_key(static_cast<uint8_t>(record.b - SDLK_a + 1));
+    case key_effect::codes:
+        post_key_result(result);
         return;
-    }
-    pc_key key = pc_key_for(static_cast<SDL_Scancode>(record.a));
-    switch (key.kind) {
-    case pc_key_kind::none:
-        return;
-    case pc_key_kind::plain:
-        post_key(key.code);
-        return;
-    case pc_key_kind::keypad:
-        if ((record.mod & KMOD_NUM) != 0) {
-            return; // NumLock on: the digit comes as text
-        }
-        [[fallthrough]];
-    case pc_key_kind::extended:
-        post_key(0);
-        post_key(key.code);
+    case key_effect::text:
+    case key_effect::nothing:
         return;
     }
 }
@@ -123,10 +102,8 @@ int records_of(const SDL_Event& event, input_record* out, int room)
                               event.button.button, 0, event.button.x, event.button.y};
         break;
     case SDL_KEYDOWN:
-    case SDL_KEYUP:
-        record = input_record{event.type == SDL_KEYDOWN ? INPUT_KEY_DOWN : INPUT_KEY_UP,
-                              static_cast<uint8_t>(event.key.repeat != 0 ? 1 : 0), event.key.keysym.mod,
-                              event.key.keysym.scancode, event.key.keysym.sym};
+        record = input_record{INPUT_KEY_DOWN, static_cast<uint8_t>(event.key.repeat != 0 ? 1 : 0),
+                              event.key.keysym.mod, event.key.keysym.scancode, 0};
         break;
     case SDL_TEXTINPUT:
         return text_records(event.text.text, out, room);
@@ -154,19 +131,16 @@ void hand_over(const input_record& record)
         return;
     case INPUT_KEY_DOWN:
         trace_input("key");
-        key_modifiers = record.mod;
         hand_over_key(record);
         return;
-    case INPUT_KEY_UP:
-        key_modifiers = record.mod;
-        return;
-    case INPUT_TEXT:
+    case INPUT_TEXT: {
         trace_input("text");
-        // Ctrl and Alt combinations are handled from the key-down, or not at all.
-        if ((key_modifiers & (KMOD_CTRL | KMOD_ALT)) == 0 && record.a >= 32 && record.a <= 126) {
-            post_key(static_cast<uint8_t>(record.a));
+        int16_t code = text_expected ? pc_code_for_character(static_cast<uint32_t>(record.a)) : -1;
+        if (code >= 0) {
+            post_key(static_cast<uint8_t>(code));
         }
         return;
+    }
     default:
         return;
     }

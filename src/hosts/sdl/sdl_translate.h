@@ -1,7 +1,7 @@
 // Turning SDL's events into the platform's input (input.h). Input events
 // become records first, kept in the host's ring until the mouse driver has
 // room (sdl_events.cpp); each record then becomes pointer moves and buttons
-// in frame pixels, or key codes as a PC keyboard read gives them. Events
+// in frame pixels, or key codes as the shared key table gives them. Events
 // that are no input act on the window or end the program.
 #pragma once
 
@@ -13,8 +13,7 @@ enum input_kind : uint8_t {
     INPUT_MOVE = 1,    // a, b: the pointer's place in the window
     INPUT_BUTTON_DOWN, // detail: SDL's button; a, b: where
     INPUT_BUTTON_UP,
-    INPUT_KEY_DOWN, // detail: 1 for a repeat; mod: SDL's modifiers; a: the scancode; b: the keycode
-    INPUT_KEY_UP,   // mod: the modifiers after it
+    INPUT_KEY_DOWN, // detail: 1 for a repeat; mod: SDL's modifiers; a: the scancode
     INPUT_TEXT,     // a: one typed character's code point
 };
 

@@ -1,10 +1,11 @@
 // The SDL host's display: one window, the renderer SDL picks (the GPU's
 // where there is one, SDL's software renderer otherwise), and a streaming
-// texture holding the frame as 32-bit pixels, brought up to date only in
-// the boxes that changed. Each draw scales the texture into the window by
-// the largest whole number that fits, nearest neighbour, centred between
-// black borders. The window is shown once the game first waits, with its
-// first frame complete. Also says whether there is a pointing device at all.
+// texture holding the picture as 32-bit pixels, brought up to date only in
+// the boxes that changed. Each draw scales the texture into the window as
+// the shared layout says: the largest whole number that fits, nearest
+// neighbour, centred between black borders. The window is shown once the
+// game first waits, with its first frame complete. Also says whether there
+// is a pointing device at all.
 #include "hosts/sdl/sdl_video.h"
 
 #include <SDL.h>
@@ -19,10 +20,12 @@
 #endif
 
 #include "hosts/common/screen_choice.h"
+#include "hosts/common/titles.h"
+#include "hosts/common/window_layout.h"
 #include "hosts/sdl/sdl_events.h"
 #include "hosts/sdl/sdl_picture.h"
 #include "hosts/sdl/sdl_system.h"
-#include "hosts/sdl/sdl_trace.h"
+#include "hosts/posix/posix_trace.h"
 #include "platform/host.h"
 #include "platform/input.h"
 
@@ -30,24 +33,22 @@ namespace {
 
 constexpr int16_t FRAME_WIDTH = 640;
 
-constexpr const char* WINDOW_TITLE = "minehunt";
-// While the game waits for the key after a game: the one place the window
-// says what to do next, and what a screen reader reads out.
-constexpr const char* AWAITING_KEY_TITLE = "minehunt \u2014 a key for a new game, Esc to quit";
-
 // Frames presented in quick succession go to the screen at most this often,
 // the last of them once the game polls again or waits. Each draw redraws the
 // whole window, so a storm of clicks then costs one a screen refresh, not
 // one a click; a lone click is drawn at once.
 constexpr int64_t DRAW_INTERVAL_NS = 16'000'000;
 
-// The screen offered: 640 x 480 unless the player chose the 640 x 350 one.
+// The screen offered: 640 x 480 unless the player chose the 640 x 350 one,
+// shown tall unless square pixels were asked for.
 host_adapter adapter = HOST_ADAPTER_VGA;
 int16_t frame_height = 480;
+row_shape shape = row_shape::tall;
+int16_t picture_h = 480;
 
 SDL_Window* window = nullptr;
 SDL_Renderer* renderer = nullptr;
-SDL_Texture* texture = nullptr; // the frame, FRAME_WIDTH x frame_height
+SDL_Texture* texture = nullptr; // the picture, FRAME_WIDTH x picture_h
 bool window_shown = false;      // created hidden; shown when the game first waits
 bool frame_held = false;        // the texture holds a frame presented since the display opened
 bool draw_due = false;          // the window wants its picture drawn again
@@ -73,8 +74,8 @@ const char* fail_open(const char* what)
 
 SDL_Texture* make_texture()
 {
-    SDL_Texture* made = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                          FRAME_WIDTH, frame_height);
+    SDL_Texture* made =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, FRAME_WIDTH, picture_h);
     if (made != nullptr) {
         SDL_SetTextureScaleMode(made, SDL_ScaleModeNearest);
         SDL_SetTextureBlendMode(made, SDL_BLENDMODE_NONE);
@@ -115,18 +116,20 @@ bool make_renderer()
     return texture != nullptr;
 }
 
-picture_place current_place()
+// The layout for the renderer's output as it is now: the real size of what
+// it draws into.
+window_layout current_layout()
 {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer, &w, &h);
-    return place_picture(w, h, FRAME_WIDTH, frame_height);
+    return layout_picture(w, h, FRAME_WIDTH, picture_h);
 }
 
 // The whole window from the texture: borders and picture.
 void draw()
 {
-    picture_place place = current_place();
-    SDL_Rect target{place.left, place.top, FRAME_WIDTH * place.scale, frame_height * place.scale};
+    window_layout layout = current_layout();
+    SDL_Rect target{layout.left, layout.top, layout.width, layout.height};
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, texture, nullptr, &target);
@@ -140,25 +143,27 @@ void draw()
     }
 }
 
-// Frame pixels [x0, x1) x [y0, y1), clipped to the frame, into the texture.
-bool convert(const host_frame& frame, int16_t x0, int16_t y0, int16_t x1, int16_t y1)
+// Frame pixels [x0, x1) x [y0, y1), clipped to the frame, into the texture
+// rows of the picture that show them. Returns the picture pixels written.
+int32_t convert(const host_frame& frame, int16_t x0, int16_t y0, int16_t x1, int16_t y1)
 {
     x0 = std::max<int16_t>(x0, 0);
-    y0 = std::max<int16_t>(y0, 0);
     x1 = std::min(x1, frame.width);
-    y1 = std::min(y1, frame.height);
-    if (x0 >= x1 || y0 >= y1) {
-        return false;
+    int16_t p0 = 0, p1 = 0;
+    picture_rows_of(y0, y1, frame.height, shape, &p0, &p1);
+    if (x0 >= x1 || p0 >= p1) {
+        return 0;
     }
-    SDL_Rect box{x0, y0, x1 - x0, y1 - y0};
+    SDL_Rect box{x0, p0, x1 - x0, p1 - p0};
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(texture, &box, &pixels, &pitch) != 0) {
-        return false;
+        return 0;
     }
-    convert_box(frame.pixels, frame.width, colours, x0, y0, x1, y1, static_cast<uint8_t*>(pixels), pitch);
+    convert_picture_rows(picture_source{frame.pixels, frame.width, frame.height, shape, colours}, x0, x1, p0, p1,
+                         static_cast<uint8_t*>(pixels), pitch);
     SDL_UnlockTexture(texture);
-    return true;
+    return box.w * box.h;
 }
 
 // The palette's colours as texture pixels; true when they changed, so every
@@ -209,28 +214,31 @@ host_adapter host_video_open(const char** why)
         return HOST_ADAPTER_NONE;
     }
     std::string warning;
-    adapter = screen_choice(std::getenv("MINEHUNT_SCREEN"), "MINEHUNT_SCREEN", &warning);
+    screen_setting setting = screen_choice(std::getenv("MINEHUNT_SCREEN"), "MINEHUNT_SCREEN", &warning);
     if (!warning.empty()) {
         host_console_write(warning.data(), warning.size());
     }
+    adapter = setting.adapter;
+    shape = setting.shape;
     frame_height = adapter == HOST_ADAPTER_EGA ? 350 : 480;
+    picture_h = picture_height(frame_height, shape);
     if (!sdl_events_open()) {
         *why = "no memory for the input queue";
         return HOST_ADAPTER_NONE;
     }
 
     // Opened at the largest whole scale that fits the usable desktop.
-    SDL_Rect usable{0, 0, FRAME_WIDTH, frame_height};
+    SDL_Rect usable{0, 0, FRAME_WIDTH, picture_h};
     bool have_bounds = SDL_GetDisplayUsableBounds(0, &usable) == 0;
-    int32_t scale = place_picture(usable.w, usable.h, FRAME_WIDTH, frame_height).scale;
-    int w = FRAME_WIDTH * scale, h = frame_height * scale;
+    int32_t scale = start_scale(usable.w, usable.h, FRAME_WIDTH, picture_h);
+    int w = FRAME_WIDTH * scale, h = picture_h * scale;
     int x = have_bounds ? usable.x + (usable.w - w) / 2 : static_cast<int>(SDL_WINDOWPOS_CENTERED);
     int y = have_bounds ? usable.y + (usable.h - h) / 2 : static_cast<int>(SDL_WINDOWPOS_CENTERED);
 
     // Hidden until the first frame: a start refused right after graphics
     // comes up never flashes a window.
     quiet_standard_error();
-    window = SDL_CreateWindow(WINDOW_TITLE, x, y, w, h, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    window = SDL_CreateWindow(window_title(false), x, y, w, h, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     bool drawable = window != nullptr && make_renderer();
     restore_standard_error();
     if (!drawable) {
@@ -238,7 +246,7 @@ host_adapter host_video_open(const char** why)
         host_video_close();
         return HOST_ADAPTER_NONE;
     }
-    SDL_SetWindowMinimumSize(window, FRAME_WIDTH, frame_height);
+    SDL_SetWindowMinimumSize(window, FRAME_WIDTH, picture_h);
     SDL_ShowCursor(SDL_DISABLE); // the game paints its own pointer into the frame
     SDL_StartTextInput();
     window_shown = frame_held = draw_due = false;
@@ -275,13 +283,11 @@ void host_present(const host_frame& frame)
     bool whole = update_colours(frame.palette);
     int32_t area = 0;
     if (whole) {
-        convert(frame, 0, 0, frame.width, frame.height);
-        area = int32_t{frame.width} * frame.height;
+        area = convert(frame, 0, 0, frame.width, frame.height);
     } else {
         for (int i = 0; i < frame.changed_count; i++) {
             const host_box& box = frame.changed[i];
-            convert(frame, box.x0, box.y0, box.x1, box.y1);
-            area += std::max(0, box.x1 - box.x0) * std::max(0, box.y1 - box.y0);
+            area += convert(frame, box.x0, box.y0, box.x1, box.y1);
         }
     }
     frame_held = true;
@@ -293,8 +299,8 @@ void host_present(const host_frame& frame)
         trace_pending = true;
         // The area converted: the whole frame, or so many pixels as one row.
         traced.full = traced.full || whole;
-        traced.width = traced.full ? frame.width : traced.width + area;
-        traced.height = traced.full ? frame.height : 1;
+        traced.width = traced.full ? FRAME_WIDTH : traced.width + area;
+        traced.height = traced.full ? picture_h : 1;
         if (!first_frame_traced) {
             first_frame_traced = true;
             trace_phase("first_present");
@@ -328,11 +334,12 @@ void host_awaiting_key(bool awaiting)
     // which sets the name window managers show, then in the C locale, which
     // leaves that and stores the old-style name as plain bytes any client
     // reads.
+    const char* title = window_title(awaiting);
     if (awaiting && std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr) {
-        SDL_SetWindowTitle(window, AWAITING_KEY_TITLE);
+        SDL_SetWindowTitle(window, title);
         std::setlocale(LC_CTYPE, "C");
     }
-    SDL_SetWindowTitle(window, awaiting ? AWAITING_KEY_TITLE : WINDOW_TITLE);
+    SDL_SetWindowTitle(window, title);
 }
 
 void host_pointer_range(int16_t, int16_t, int16_t, int16_t)
@@ -340,7 +347,7 @@ void host_pointer_range(int16_t, int16_t, int16_t, int16_t)
     // The window always shows the whole frame.
 }
 
-void window_to_frame(int32_t wx, int32_t wy, int16_t* fx, int16_t* fy)
+void pointer_to_frame(int32_t wx, int32_t wy, int16_t* fx, int16_t* fy)
 {
     *fx = *fy = 0;
     if (renderer == nullptr) {
@@ -353,9 +360,9 @@ void window_to_frame(int32_t wx, int32_t wy, int16_t* fx, int16_t* fy)
     SDL_GetRendererOutputSize(renderer, &output_w, &output_h);
     int64_t x = window_w > 0 ? int64_t{wx} * output_w / window_w : wx;
     int64_t y = window_h > 0 ? int64_t{wy} * output_h / window_h : wy;
-    output_to_picture(place_picture(output_w, output_h, FRAME_WIDTH, frame_height),
-                      static_cast<int32_t>(std::clamp<int64_t>(x, INT32_MIN / 2, INT32_MAX / 2)),
-                      static_cast<int32_t>(std::clamp<int64_t>(y, INT32_MIN / 2, INT32_MAX / 2)), fx, fy);
+    window_to_frame(layout_picture(output_w, output_h, FRAME_WIDTH, picture_h), frame_height, shape,
+                      static_cast<int32_t>(std::clamp<int64_t>(x, INT32_MIN, INT32_MAX)),
+                      static_cast<int32_t>(std::clamp<int64_t>(y, INT32_MIN, INT32_MAX)), fx, fy);
 }
 
 uint32_t game_window_id()

@@ -8,7 +8,7 @@
 
 // The frame pixel under window position (wx, wy), as SDL reports pointer
 // positions, for the window's present size; may lie outside the frame.
-void window_to_frame(int32_t wx, int32_t wy, int16_t* fx, int16_t* fy);
+void pointer_to_frame(int32_t wx, int32_t wy, int16_t* fx, int16_t* fy);
 
 // SDL's id for the game's window; 0 while none is open.
 uint32_t game_window_id();

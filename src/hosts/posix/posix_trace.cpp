@@ -1,20 +1,22 @@
-// The latency trace behind sdl_trace.h, one line of text for each milestone
-// and each present. Times are CLOCK_MONOTONIC, so a program that starts the
-// game can set its own readings beside ours.
+// The latency trace behind posix_trace.h, one line of text for each
+// milestone and each present. Times are CLOCK_MONOTONIC, so a program that
+// starts the game can set its own readings beside ours.
 
 // The lines:
 //   phase NAME T_US
 //   present input=KIND events=N wait_us=A convert_us=B update_us=C total_us=D area=WxH full=0|1
-// where KIND is the first input event since the previous present (move,
-// down, up, key, text; none for a present no input asked for), wait_us runs
-// from that event to host_present, convert_us to the texture holding the
-// frame, update_us to the window drawn (a draw may come later than its
-// present, and stand for several), and total_us is all three.
-#include "hosts/sdl/sdl_trace.h"
+// where KIND is the first input event since the previous present (none for
+// a present no input asked for), wait_us runs from that event to
+// host_present, convert_us to the frame's pixels being converted, update_us
+// to the display's update call returning, and total_us is all three.
+#include "hosts/posix/posix_trace.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <unistd.h>
+
+#include "hosts/posix/posix_files.h"
 
 bool trace_enabled = false;
 
@@ -46,7 +48,14 @@ void trace_open()
     if (path == nullptr || *path == '\0') {
         return;
     }
-    trace_file = std::fopen(path, "w");
+    int fd = open_regular_for_writing(path);
+    if (fd < 0) {
+        return;
+    }
+    trace_file = fdopen(fd, "w");
+    if (trace_file == nullptr) {
+        ::close(fd);
+    }
     trace_enabled = trace_file != nullptr;
 }
 

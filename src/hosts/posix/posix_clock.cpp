@@ -1,6 +1,6 @@
-// The calendar clock for the window host: whole seconds since 1970 from the
-// system's clock, and the time left until that count next changes.
-#include "hosts/sdl/sdl_clock.h"
+// The calendar clock for the desktop hosts: whole seconds since 1970 from
+// the system's clock, and the time left until that count next changes.
+#include "hosts/posix/posix_clock.h"
 
 #include <ctime>
 

@@ -1,4 +1,4 @@
-// The calendar clock as the window host needs it for waiting: how long until
+// The calendar clock as a desktop host needs it for waiting: how long until
 // the clock's next whole second, so a wait never sleeps past a change the
 // game would show (its timer counts calendar seconds).
 #pragma once
