@@ -59,10 +59,13 @@
     return queryWords().slice(0, MOST_WORDS).map(shortened);
   }
 
-  // The status lines' rectangle of the frame: 11 text cells from x 0,
-  // centred 10 rows above and below the screen's middle row, with a row of
-  // black round them.
+  // The status lines' rectangle of the canvas, as the program reports it
+  // (the 640 x 350 screen's rows may be shown repeated); until it does, 11
+  // text cells from x 0, centred 10 rows above and below the middle row,
+  // with a row of black round them.
+  let status = null;
   function statusRect() {
+    if (status !== null) return status;
     const middle = Math.floor((canvas.height - 1) / 2);
     return { x0: 0, y0: middle - 15, x1: 88, y1: middle + 15 };
   }
@@ -251,6 +254,9 @@
     boardRect(x0, y0, x1, y1) {
       board = { x0, y0, x1, y1 };
       if (!stage.hidden) fit();
+    },
+    statusRect(x0, y0, x1, y1) {
+      status = { x0, y0, x1, y1 };
     },
     presented: copyStatus,
     toggleFullscreen,
