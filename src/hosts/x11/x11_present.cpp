@@ -94,12 +94,20 @@ void convert(const host_frame& frame, const window_layout& at, int32_t dx0, int3
         built_for = fy;
         const uint8_t* source = frame.pixels + static_cast<size_t>(fy) * static_cast<size_t>(frame.width);
         auto* pixel = reinterpret_cast<Pixel*>(row);
-        for (int32_t dx = dx0; dx < dx1;) {
-            int32_t fx = (dx - at.left) / at.scale;
+        int32_t fx = (dx0 - at.left) / at.scale;
+        if (at.scale == 1) { // the pixmap's own pixels: one a frame pixel
+            for (int32_t i = 0; i < dx1 - dx0; i++) {
+                pixel[i] = colours[source[fx + i] & 15];
+            }
+            continue;
+        }
+        // Each frame pixel a run of scale window pixels, cut at both ends.
+        for (int32_t dx = dx0, end = std::min(dx1, at.left + (fx + 1) * at.scale); dx < dx1; fx++) {
             Pixel colour = colours[source[fx] & 15];
-            for (int32_t end = std::min(dx1, at.left + (fx + 1) * at.scale); dx < end; dx++) {
+            for (; dx < end; dx++) {
                 *pixel++ = colour;
             }
+            end = std::min(dx1, end + at.scale);
         }
     }
 }
