@@ -15,6 +15,7 @@ const { chromium } = require('playwright-core');
 
 const site = process.env.MINEHUNT_SITE;
 const usageProgram = process.env.MINEHUNT_USAGE_TEXT;
+const version = process.env.MINEHUNT_VERSION;
 
 // The standard 16-colour palette's entries the game draws with.
 const BLACK = 0x000000;
@@ -907,6 +908,9 @@ describe('how to play on a phone', () => {
 describe('a page that installs and works offline', () => {
   test('names its manifest and icons, and starts again with no network', async () => {
     const page = await open('?5+5+-1');
+    assert.ok(version, 'MINEHUNT_VERSION names the project\'s version');
+    const said = await page.evaluate(() => document.getElementById('chooser').textContent);
+    assert.ok(said.includes(`minehunt ${version}\n`), 'the page says the version');
     const manifest = await page.evaluate(async () => {
       const link = document.querySelector('link[rel=manifest]');
       const response = await fetch(link.href);

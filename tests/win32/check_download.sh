@@ -3,8 +3,9 @@
 # README.txt and LICENSE.txt and nothing else; both texts are plain text with
 # CR LF line ends; the README is written for Windows (no Markdown, no Linux
 # command) and says what a player needs: how to choose a board, the 640 x 350
-# screen, the fullscreen keys, every exit status; the installer is of the
-# project's version and has the Start-menu entries for the boards.
+# screen, the fullscreen keys, every exit status; the exe and the installer
+# are of the project's version, and the installer has the Start-menu entries
+# for the boards.
 #   check_download.sh ZIP MSI VERSION
 set -euo pipefail
 
@@ -111,6 +112,15 @@ WANTED
   [ "$statuses" = "0 1 2 3 98 " ] || fail "README.txt lists the exit statuses '$statuses'"
   long=$(awk 'length($0) > 80 {print NR": "$0}' <<<"$text" | head -n 3)
   [ -z "$long" ] || fail "README.txt has lines over 80 characters: $long"
+fi
+
+# The exe's version information (UTF-16 text, read with its zero bytes
+# taken out) and its manifest say the version.
+exe="$scratch/minehunt.exe"
+if [ -f "$exe" ]; then
+  for wanted in "FileVersion$version" "ProductVersion$version" "name=\"minehunt\" version=\"$version.0\""; do
+    tr -d '\000' <"$exe" | grep -qaF -- "$wanted" || fail "minehunt.exe does not say $wanted"
+  done
 fi
 
 # The installer: its version, the three files, the four entries.
