@@ -118,8 +118,9 @@ fi
 # taken out) and its manifest say the version.
 exe="$scratch/minehunt.exe"
 if [ -f "$exe" ]; then
+  tr -d '\000' <"$exe" >"$scratch/exe-text"
   for wanted in "FileVersion$version" "ProductVersion$version" "name=\"minehunt\" version=\"$version.0\""; do
-    tr -d '\000' <"$exe" | grep -qaF -- "$wanted" || fail "minehunt.exe does not say $wanted"
+    grep -qaF -- "$wanted" "$scratch/exe-text" || fail "minehunt.exe does not say $wanted"
   done
 fi
 
