@@ -3,6 +3,7 @@
 // release reaching a reading even when they arrive together.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "devices/mouse.h"
@@ -147,41 +148,72 @@ TEST(MouseDriver, AStormOfClicksReachesTheReadingsInOrder)
     EXPECT_EQ(releases, 900);
 }
 
-TEST(MouseDriver, ChangesOfDifferentButtonsInOneBurstShareAReading)
+TEST(MouseDriver, OnlyTheTwoPressesOrTheTwoReleasesOfAChordInOneBurstShareAReading)
 {
-    // Each case: the button changes of one burst (or two, split where
-    // `split` says), and the button words of the readings that follow.
-    struct change {
-        int16_t button;
-        bool down;
+    // Each case: what the host hands over, in order (a button change, a move
+    // to a column, or the start of the next burst), and the readings that
+    // follow, each its button word and column.
+    struct step {
+        enum kind_t { press, release, move, next_burst } kind;
+        int16_t value; // the button, or the column moved to
+    };
+    struct reading {
+        uint16_t buttons;
+        int16_t x;
+        bool operator==(const reading&) const = default;
     };
     struct burst_case {
         const char* name;
-        std::vector<change> changes;
-        size_t split; // changes from here on come in the next burst; 0 for none
-        std::vector<uint16_t> readings;
+        std::vector<step> steps;
+        std::vector<reading> readings;
     };
+    const step l_down{step::press, 0}, l_up{step::release, 0}, r_down{step::press, 1}, r_up{step::release, 1},
+        m_down{step::press, 2}, burst{step::next_burst, 0};
+    auto to = [](int16_t x) { return step{step::move, x}; };
     const burst_case cases[] = {
-        {"left and right pressed together", {{0, true}, {1, true}}, 0, {3}},
-        {"pressed and let go together", {{0, true}, {1, true}, {1, false}, {0, false}}, 0, {3, 0}},
-        {"the same button twice", {{0, true}, {0, false}}, 0, {1, 0}},
-        {"three changes, the last repeating a button", {{0, true}, {1, true}, {0, false}}, 0, {3, 2}},
-        {"two bursts", {{0, true}, {1, true}}, 1, {1, 3}},
+        {"left and right pressed together", {l_down, r_down}, {{3, 100}}},
+        {"pressed and let go together", {l_down, r_down, r_up, l_up}, {{3, 100}, {0, 100}}},
+        {"three buttons pressed together", {l_down, r_down, m_down}, {{7, 100}}},
+        {"the same button twice", {l_down, l_up}, {{1, 100}, {0, 100}}},
+        {"three changes, the last repeating a button", {l_down, r_down, l_up}, {{3, 100}, {2, 100}}},
+        {"two bursts", {l_down, burst, r_down}, {{1, 100}, {3, 100}}},
+        // A release and the other button's press are two clicks, not a
+        // change from one button to the other.
+        {"a left click, then a right click", {l_down, l_up, r_down, r_up}, {{1, 100}, {0, 100}, {2, 100}, {0, 100}}},
+        {"a right press, then a left release", {l_down, burst, r_down, l_up}, {{1, 100}, {3, 100}, {2, 100}}},
+        {"a left release, then a right press", {r_down, burst, l_down, r_up}, {{2, 100}, {3, 100}, {1, 100}}},
+        {"held left let go, then the right pressed", {l_down, burst, l_up, r_down}, {{1, 100}, {0, 100}, {2, 100}}},
+        // A move between two changes: each is read where it happened.
+        {"a move between the two presses", {l_down, to(130), r_down}, {{1, 100}, {3, 130}}},
+        {"a move between the two releases", {l_down, r_down, burst, l_up, to(130), r_up}, {{3, 100}, {2, 100}, {0, 130}}},
+        {"let go, moved, the other pressed", {l_down, burst, l_up, to(130), r_down}, {{1, 100}, {0, 100}, {2, 130}}},
     };
     for (const burst_case& tested : cases) {
         reset_driver();
         mouse_reset();
-        for (size_t i = 0; i < tested.changes.size(); i++) {
-            if (tested.split != 0 && i == tested.split) {
-                mouse_burst_begins();
+        post_pointer_motion(100, 40);
+        mouse_read();
+        mouse_burst_begins();
+        for (const step& s : tested.steps) {
+            switch (s.kind) {
+            case step::press: post_button(s.value, true); break;
+            case step::release: post_button(s.value, false); break;
+            case step::move: post_pointer_motion(s.value, 40); break;
+            case step::next_burst: mouse_burst_begins(); break;
             }
-            post_button(tested.changes[i].button, tested.changes[i].down);
         }
-        std::vector<uint16_t> seen;
+        std::vector<reading> seen;
         for (size_t i = 0; i < tested.readings.size(); i++) {
             mouse_read();
-            seen.push_back(mouse_buttons);
+            seen.push_back(reading{mouse_buttons, mouse_x});
         }
-        EXPECT_EQ(seen, tested.readings) << tested.name;
+        EXPECT_TRUE(seen == tested.readings) << tested.name << ":" << [&] {
+            std::string text;
+            for (const reading& r : seen) {
+                text += " " + std::to_string(r.buttons) + "@" + std::to_string(r.x);
+            }
+            return text;
+        }();
+        EXPECT_FALSE(mouse_events_queued()) << tested.name << ": changes left unread";
     }
 }

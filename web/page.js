@@ -77,10 +77,13 @@
     return location.pathname + (query ? '?' + query : '') + location.hash;
   }
 
-  // The status lines' rectangle of the frame: 11 text cells from x 0,
-  // centred 10 rows above and below the screen's middle row, with a row of
-  // black round them.
+  // The status lines' rectangle of the canvas, as the program reports it
+  // (the 640 x 350 screen's rows may be shown repeated); until it does, 11
+  // text cells from x 0, centred 10 rows above and below the middle row,
+  // with a row of black round them.
+  let status = null;
   function statusRect() {
+    if (status !== null) return status;
     const middle = Math.floor((canvas.height - 1) / 2);
     return { x0: 0, y0: middle - 15, x1: 88, y1: middle + 15 };
   }
@@ -158,11 +161,11 @@
     const roomForStatus = above ? Math.min(room.width / sw, (room.height - bh * scale) / sh)
                                 : Math.min((room.width - bw * scale) / sw, room.height / sh);
     const statusScale = Math.max(scale, Math.min(STATUS_SCALE, roomForStatus));
-    const status = { width: sw * statusScale, height: sh * statusScale };
+    const lines = { width: sw * statusScale, height: sh * statusScale };
     const shown = { width: bw * scale, height: bh * scale };
-    const groupW = above ? Math.max(shown.width, status.width) : shown.width + status.width;
-    const groupH = above ? shown.height + status.height : Math.max(shown.height, status.height);
-    return { room, above, scale, status, board: shown, groupW, groupH };
+    const groupW = above ? Math.max(shown.width, lines.width) : shown.width + lines.width;
+    const groupH = above ? shown.height + lines.height : Math.max(shown.height, lines.height);
+    return { room, above, scale, status: lines, board: shown, groupW, groupH };
   }
 
   // The lines on how to play at this width; their height.
@@ -281,7 +284,8 @@
   // addresses, the one in play marked; the three numbers as they stand in
   // the address, for a board of one's own; the default named for the screen.
   function prepareChooser() {
-    const short = canvas.height === 350 || (!started && /^ega/i.test(decodedFragment()));
+    // The 640 x 350 screen (#ega, #ega-square) has the shorter default board.
+    const short = /^ega(-square)?$/i.test(decodedFragment());
     defaultBoard.firstChild.textContent = short ? '30 × 20 ' : '30 × 28 ';
     defaultBoard.querySelector('span').textContent = (short ? '96' : '134') + ' mines, the default';
     numbers.elements.height.placeholder = short ? '20' : '28';
@@ -444,6 +448,9 @@
       boardRect(x0, y0, x1, y1) {
         board = { x0, y0, x1, y1 };
         if (!stage.hidden) fit();
+      },
+      statusRect(x0, y0, x1, y1) {
+        status = { x0, y0, x1, y1 };
       },
       presented: copyStatus,
       toggleFullscreen,

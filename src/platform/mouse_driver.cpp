@@ -5,9 +5,11 @@
 // The host's pointer events wait in a queue; each reading (function 3) takes
 // the moves up to and including the next button change, so every press and
 // release reaches at least one reading, in order, however fast they came.
-// Changes of different buttons that arrived together (in one poll of the
-// host) share a reading, as a driver sampling the buttons would have seen
-// them: a chord pressed in one burst reads as both buttons at once.
+// The two presses of a chord that arrived together (in one poll of the host,
+// with no move between them) share a reading, as a driver sampling the
+// buttons would have seen them, and so do its two releases. A release and
+// another button's press are two clicks and stay two readings, so a quick
+// left click followed by a right one still opens the square.
 // The host reports absolute positions; the driver's position is that
 // position held inside the ranges last set. A reading that finds nothing new
 // first lets the pump wait for input: this is where the game's busy loop
@@ -133,18 +135,18 @@ uint16_t button_bit(const pointer_event& event)
     return static_cast<uint16_t>(1u << event.button);
 }
 
-// After a reading's first button change: whether the next change (past at
-// most the move queued before it) belongs in the same reading, being of
-// another button and from the same burst.
-bool next_change_joins(uint16_t changed, uint32_t burst)
+// After a reading's button changes: whether the change queued next belongs
+// in the same reading. It must follow at once (a move between them means
+// the pointer went elsewhere in between), come from the same burst, be of a
+// button not changed yet in this reading, and go the same way (down with
+// down, up with up).
+bool next_change_joins(uint16_t changed, uint32_t burst, bool down)
 {
-    for (int i = 0; i < driver.count && i < 2; i++) {
-        const pointer_event& event = queued(i);
-        if (event.is_button) {
-            return event.burst == burst && (changed & button_bit(event)) == 0;
-        }
+    if (driver.count == 0) {
+        return false;
     }
-    return false;
+    const pointer_event& event = queued(0);
+    return event.is_button && event.burst == burst && (changed & button_bit(event)) == 0 && event.down == down;
 }
 
 void read_position(mouse_registers& regs)
@@ -152,8 +154,9 @@ void read_position(mouse_registers& regs)
     pump_before_reading();
     uint16_t changed = 0;
     uint32_t burst = 0;
+    bool down = false;
     while (driver.count > 0) {
-        if (changed != 0 && !next_change_joins(changed, burst)) {
+        if (changed != 0 && !next_change_joins(changed, burst, down)) {
             break;
         }
         pointer_event event = take();
@@ -161,6 +164,7 @@ void read_position(mouse_registers& regs)
         if (event.is_button) {
             changed |= button_bit(event);
             burst = event.burst;
+            down = event.down;
         }
     }
     regs.bx = driver.buttons;

@@ -22,7 +22,8 @@ int16_t pointer_y();
 int16_t pointer_hide_depth();
 
 // What the host hands over from now until the next call arrived together:
-// changes of different buttons in it share one reading.
+// presses of different buttons in it, one right after the other, share one
+// reading, and so do such releases.
 void mouse_burst_begins();
 
 // True while pointer events wait to be read.

@@ -33,12 +33,16 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = minehunt ] || fail "Package is '$(field Package)'"
 [ "$(field Section)" = games ] || fail "Section is '$(field Section)'"
 depends=$(field Depends)
-for library in libc6 libsdl2-2.0-0; do
+for library in libc6 libx11-6 libxrender1 libxext6; do
   case ", $depends," in
     *", $library "* | *", $library,"*) ;;
     *) fail "Depends lacks $library: '$depends'" ;;
   esac
 done
+# The native X11 host: SDL is no dependency of the package.
+case "$depends" in
+  *libsdl2*) fail "Depends names SDL: '$depends'" ;;
+esac
 
 # Every entry under /usr (none under /usr/local), owned by root.
 while read -r mode owner _ _ _ path; do

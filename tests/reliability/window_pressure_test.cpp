@@ -32,10 +32,9 @@ protected:
     void screen_point(int x, int y, int& sx, int& sy)
     {
         window_geometry now = geometry(window());
-        int scale = 0, offset_x = 0, offset_y = 0;
-        frame_placement(now.width, now.height, scale, offset_x, offset_y);
-        sx = now.x + offset_x + scale * x + scale / 2;
-        sy = now.y + offset_y + scale * y + scale / 2;
+        window_point(x, y, sx, sy);
+        sx += now.x;
+        sy += now.y;
     }
 };
 
@@ -44,6 +43,7 @@ protected:
 struct signal_case {
     int signal;
     const char* name;
+    int clicks, moves; // the backlog sent before the signal
 };
 
 // Timed on the game as players run it: the sanitizers slow every event the
@@ -52,18 +52,21 @@ class ending_signal_test : public pressure_test, public testing::WithParamInterf
 protected:
     std::string binary() const override
     {
-        return std::filesystem::exists(MINEHUNT_PLAIN_BINARY) ? MINEHUNT_PLAIN_BINARY : pressure_test::binary();
+        const std::string& plain = current_desktop().plain_binary;
+        return std::filesystem::exists(plain) ? plain : pressure_test::binary();
     }
 };
 
-// 25,000 right clicks on one square, each with a move between two of its
-// pixels: 75,000 events queued at once, more than SDL's own queue holds.
-// The signal must still end the game at once, with status 0 and nothing on
-// standard error, as Esc or closing the window would.
-TEST_P(ending_signal_test, EndsTheGameAtOnceBehindABacklogOfClicks)
+// A backlog sent as fast as the server takes it: right clicks on one
+// square, each with a move between two of its pixels (25,000 of them are
+// 75,000 events, more than SDL's own queue holds), or pointer moves alone
+// back and forth across the board. The signal must still end the game at
+// once, with status 0 and nothing on standard error, as Esc or closing the
+// window would.
+TEST_P(ending_signal_test, EndsTheGameAtOnceBehindABacklog)
 {
-    constexpr int CLICKS = 25000;
     constexpr double LIMIT_MS = 500;
+    const signal_case& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(start({}));
     fake_pointer pointer(display());
     ASSERT_TRUE(pointer.usable()) << "no X test extension on the server";
@@ -71,38 +74,52 @@ TEST_P(ending_signal_test, EndsTheGameAtOnceBehindABacklogOfClicks)
     int ax = 0, ay = 0, bx = 0, by = 0;
     screen_point(board.x0(4) + 5, board.y0(4) + 5, ax, ay);
     screen_point(board.x0(4) + 9, board.y0(4) + 9, bx, by);
-    for (int i = 0; i < CLICKS; i++) {
-        if (i % 2 == 0) {
-            pointer.move_to(ax, ay);
-        } else {
-            pointer.move_to(bx, by);
-        }
+    for (int i = 0; i < c.clicks; i++) {
+        pointer.move_to(i % 2 == 0 ? ax : bx, i % 2 == 0 ? ay : by);
         pointer.click(3);
+    }
+    int fx = 0, fy = 0, tx = 0, ty = 0;
+    screen_point(board.x0(0), board.y0(0), fx, fy);
+    screen_point(board.x0(29), board.y0(27), tx, ty);
+    for (int i = 0; i < c.moves; i++) {
+        int step = i % 512, back = (i / 512) % 2 == 0 ? step : 511 - step;
+        pointer.move_to(fx + (tx - fx) * back / 511, fy + (ty - fy) * back / 511);
     }
     pointer.sync();
     ASSERT_FALSE(game().ended()) << "the game ended before the signal: " << game().standard_error();
 
     auto sent = std::chrono::steady_clock::now();
-    game().send_signal(GetParam().signal);
-    std::optional<process_end> end = game().wait_for_end(10000);
+    game().send_signal(c.signal);
+    std::optional<process_end> end = game().wait_for_end(30000);
     double took = milliseconds_since(sent);
-    ASSERT_TRUE(end.has_value()) << GetParam().name << " did not end the game within 10 s";
+    ASSERT_TRUE(end.has_value()) << c.name << " did not end the game within 30 s";
     EXPECT_TRUE(end->exited && end->status == 0) << "the game " << end->describe();
-    EXPECT_LT(took, LIMIT_MS) << GetParam().name << " took " << took << " ms to end the game";
+    EXPECT_LT(took, LIMIT_MS) << c.name << " took " << took << " ms to end the game";
     EXPECT_EQ(game().standard_error(), "");
-    std::printf("%s behind %d queued clicks: the game ended %.1f ms after it was sent\n", GetParam().name, CLICKS,
-                took);
+    std::printf("%s behind %d queued clicks and %d moves: the game ended %.1f ms after it was sent\n", c.name,
+                c.clicks, c.moves, took);
     RecordProperty("milliseconds", static_cast<int>(took));
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, ending_signal_test,
-                         testing::Values(signal_case{SIGTERM, "SIGTERM"}, signal_case{SIGINT, "SIGINT"},
-                                         signal_case{SIGHUP, "SIGHUP"}),
-                         [](const testing::TestParamInfo<signal_case>& c) { return std::string(c.param.name); });
+                         testing::Values(signal_case{SIGTERM, "SIGTERM", 25000, 0}, signal_case{SIGINT, "SIGINT", 25000, 0},
+                                         signal_case{SIGHUP, "SIGHUP", 25000, 0},
+                                         signal_case{SIGTERM, "SIGTERM", 0, 100000},
+                                         signal_case{SIGTERM, "SIGTERM", 0, 1000000}),
+                         [](const testing::TestParamInfo<signal_case>& c) {
+                             return std::string(c.param.name) + "Behind" +
+                                    (c.param.clicks > 0 ? std::to_string(c.param.clicks) + "Clicks"
+                                                        : std::to_string(c.param.moves) + "Moves");
+                         });
 
 // ---- Storms of clicks -----------------------------------------------------
 
-class click_storm_test : public pressure_test, public testing::WithParamInterface<int> {};
+struct storm_case {
+    int clicks;
+    int descriptors; // the game's limit on open files, or 0 for none
+};
+
+class click_storm_test : public pressure_test, public testing::WithParamInterface<storm_case> {};
 
 // Right clicks on every square of the default board, a different number on
 // each, sent as fast as the server takes them: far more than the mouse
@@ -110,12 +127,20 @@ class click_storm_test : public pressure_test, public testing::WithParamInterfac
 // queue holds. The game takes them more slowly than the server sends
 // them, so most wait in the X connection. Every click must count: each
 // square ends with the mark its number of clicks gives (none, mine,
-// possible mine, round again), and the mines line agrees.
+// possible mine, round again), and the mines line agrees. With 7 open files
+// at most (three standard streams, the display, the signal pipe's two ends
+// and one more), there is room for no second connection: the game must
+// manage on the one, title included.
 TEST_P(click_storm_test, LosesNoClick)
 {
-    const int wanted = GetParam();
+    const int wanted = GetParam().clicks;
     const int columns = 30, rows = 28, mines = 30 * 28 * 4 / 25;
+    if (GetParam().descriptors > 0) {
+        launch_behind("ulimit -n " + std::to_string(GetParam().descriptors));
+    }
     ASSERT_NO_FATAL_FAILURE(start({}));
+    std::string title = run_x_program(display(), {"xdotool", "getwindowname", window()}).out;
+    EXPECT_EQ(title, "minehunt\n") << "the window's title";
     fake_pointer pointer(display());
     ASSERT_TRUE(pointer.usable()) << "no X test extension on the server";
     board_geometry board = board_of(columns, rows);
@@ -197,8 +222,15 @@ TEST_P(click_storm_test, LosesNoClick)
 }
 
 // About 8,000 clicks (16,000 button events, four times the driver's queue)
-// and about 80,000 (160,000 events, more than twice what SDL's queue holds).
-INSTANTIATE_TEST_SUITE_P(Storms, click_storm_test, testing::Values(8000, 80000));
+// and 100,000 (200,000 events, three times what SDL's queue holds), the
+// latter also with the open files limited.
+INSTANTIATE_TEST_SUITE_P(Storms, click_storm_test,
+                         testing::Values(storm_case{8000, 0}, storm_case{100000, 0}, storm_case{100000, 7}),
+                         [](const testing::TestParamInfo<storm_case>& c) {
+                             return std::to_string(c.param.clicks) + "Clicks" +
+                                    (c.param.descriptors > 0 ? "With" + std::to_string(c.param.descriptors) + "Files"
+                                                             : "");
+                         });
 
 // ---- Address space limits -------------------------------------------------
 
@@ -236,7 +268,7 @@ bool defined_ending(const limited_run& run)
 
 class address_space_test : public pressure_test {
 protected:
-    std::string binary() const override { return MINEHUNT_PLAIN_BINARY; }
+    std::string binary() const override { return current_desktop().plain_binary; }
 
     // The game started under ulimit -v; Esc sent once its window shows.
     limited_run run_limited(size_t kilobytes)
@@ -245,7 +277,7 @@ protected:
         run.kilobytes = kilobytes;
         game_process game("/bin/sh",
                           {"sh", "-c", "ulimit -v " + std::to_string(kilobytes) + " && exec \"$0\"", binary()},
-                          display());
+                          display(), -1, current_desktop().environment);
         std::string id;
         poll_until(
             [&] {
@@ -299,25 +331,23 @@ TEST_F(address_space_test, EveryLimitEndsInADefinedWay)
     if (!std::filesystem::exists(binary())) {
         GTEST_SKIP() << "no game built without sanitizers at " << binary();
     }
-    // Megabyte steps where the libraries have loaded but the window may not
-    // get what it needs, coarser ones beyond.
-    std::vector<size_t> limits = {8192, 16384};
-    for (size_t kb = 20480; kb <= 49152; kb += 1024) {
+    // Quarter-megabyte steps from where the libraries first load to well
+    // past where the window first opens (each host needs its own amount),
+    // coarser ones beyond; and where a limit first lets the game play, the
+    // quarter megabyte below it again in 16 KB steps: there the libraries
+    // start with next to no room left.
+    std::vector<size_t> limits;
+    for (size_t kb = 8192; kb < 32768; kb += 256) {
         limits.push_back(kb);
     }
-    // Finer about where the libraries first load and where the window first
-    // opens: in between, SDL and libX11 start with next to no room left.
-    for (size_t kb = 23552; kb < 31744; kb += 128) {
-        if (kb % 1024 != 0) {
-            limits.push_back(kb);
-        }
+    for (size_t kb = 32768; kb <= 49152; kb += 1024) {
+        limits.push_back(kb);
     }
-    std::sort(limits.begin(), limits.end());
     for (size_t kb : {65536, 100000, 250000}) {
         limits.push_back(kb);
     }
     bool refused = false, played = false;
-    for (size_t kb : limits) {
+    auto sweep = [&](size_t kb) {
         limited_run run = run_limited(kb);
         std::printf("ulimit -v %zu: %s%s, standard error '%s', standard output '%s'\n", kb, run.end.describe().c_str(),
                     run.window_shown ? " after its window showed" : "", escaped(run.err).c_str(),
@@ -325,11 +355,23 @@ TEST_F(address_space_test, EveryLimitEndsInADefinedWay)
         EXPECT_TRUE(defined_ending(run) || not_loaded(run)) << "under ulimit -v " << kb << " the game " << run.end.describe()
                                          << "; standard error '" << escaped(run.err) << "', standard output '"
                                          << escaped(run.out) << "'";
-        refused = refused || (defined_ending(run) && run.end.status != 0);
-        played = played || (run.end.exited && run.end.status == 0);
+        refused = refused || (run.end.exited && run.end.status != 0);
+        bool plays = run.end.exited && run.end.status == 0;
+        played = played || plays;
+        return plays;
+    };
+    bool playing = false;
+    for (size_t kb : limits) {
+        bool plays = sweep(kb);
+        if (plays && !playing && kb > 8192) {
+            for (size_t fine = kb - 256 + 16; fine < kb; fine += 16) {
+                sweep(fine);
+            }
+        }
+        playing = plays;
     }
     // The sweep must reach both ends, or it proves little.
-    EXPECT_TRUE(refused) << "no limit was small enough for the game to refuse to start";
+    EXPECT_TRUE(refused) << "no limit was small enough for the game not to start";
     EXPECT_TRUE(played) << "no limit was large enough to play";
 }
 
@@ -346,6 +388,9 @@ class wayland_test : public pressure_test, public testing::WithParamInterface<wa
 // with nothing of the Wayland library's own on standard error.
 TEST_P(wayland_test, GivesOnlyTheMouseMessage)
 {
+    if (current_desktop().name.rfind("sdl", 0) != 0) {
+        GTEST_SKIP() << "only the SDL host reads SDL_VIDEODRIVER";
+    }
     std::filesystem::path runtime = std::filesystem::temp_directory_path() / ("minehunt-runtime-" + std::to_string(getpid()));
     std::filesystem::create_directories(runtime);
     std::string script = "RUNTIME=" + runtime.string() + "; export SDL_VIDEODRIVER=wayland " +

@@ -41,6 +41,36 @@ function square(b, column, row) {
   return { x0: b.left + 15 * column, y0: b.top + 15 * row };
 }
 
+// The screen an address asks for: its frame's rows, and whether the canvas
+// shows them tall (the 640 x 350 screen's rows repeated to 480, as a monitor
+// of the time showed them: canvas row s shows frame row floor((2s + 1) *
+// 350 / 960), the row at its centre) or as they are.
+function screenOf(query) {
+  const fragment = decodeURIComponent(query.split('#')[1] || '').toLowerCase();
+  if (fragment === 'ega') return { rows: 350, tall: true };
+  if (fragment === 'ega-square') return { rows: 350, tall: false };
+  return { rows: FRAME_HEIGHT, tall: false };
+}
+
+function canvasHeight(screen) {
+  return screen.tall ? FRAME_HEIGHT : screen.rows;
+}
+
+function sourceRow(screen, s) {
+  return screen.tall ? Math.floor(((2 * s + 1) * screen.rows) / (2 * FRAME_HEIGHT)) : s;
+}
+
+// The canvas rows [first, last] showing frame row y.
+function canvasRows(screen, y) {
+  if (!screen.tall) return [y, y];
+  let first = Math.floor((y * FRAME_HEIGHT) / screen.rows);
+  while (first > 0 && sourceRow(screen, first - 1) >= y) first--;
+  while (sourceRow(screen, first) < y) first++;
+  let last = first;
+  while (last + 1 < FRAME_HEIGHT && sourceRow(screen, last + 1) === y) last++;
+  return [first, last];
+}
+
 // The status lines: 11 text cells from x 0, centred on these rows.
 const MINES_LINE_Y = 229;
 const TIME_LINE_Y = 249;
@@ -113,6 +143,7 @@ async function open(query, { viewport = { width: 1280, height: 720 }, deviceScal
   page.on('console', (message) => {
     if (message.type() === 'error') page.errors.push(message.text());
   });
+  page.screen = screenOf(query);
   if (prepare) await page.addInitScript(prepare);
   await page.goto(`${origin}/index.html${query}`);
   await page.waitForFunction(() => !document.getElementById('stage').hidden || !document.getElementById('again').hidden ||
@@ -125,8 +156,10 @@ async function close(page) {
   await page.context().close();
 }
 
-// The canvas's colours (0xRRGGBB) at frame pixels [[x, y], ...].
+// The canvas's colours (0xRRGGBB) at frame pixels [[x, y], ...]: each read
+// from the first canvas row showing its frame row.
 async function colours(page, points) {
+  const onCanvas = points.map(([x, y]) => [x, canvasRows(page.screen, y)[0]]);
   return page.evaluate((wanted) => {
     const canvas = document.getElementById('screen');
     const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
@@ -134,7 +167,20 @@ async function colours(page, points) {
       const i = (y * canvas.width + x) * 4;
       return (data[i] << 16) | (data[i + 1] << 8) | data[i + 2];
     });
-  }, points);
+  }, onCanvas);
+}
+
+// Every row of the canvas, each as one string of its RGBA bytes.
+async function canvasLines(page) {
+  return page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const lines = [];
+    for (let y = 0; y < canvas.height; y++) {
+      lines.push(Array.from(data.subarray(y * canvas.width * 4, (y + 1) * canvas.width * 4)).join(','));
+    }
+    return lines;
+  });
 }
 
 // Reads again and again until the reading passes `done` or the page has had
@@ -203,15 +249,17 @@ async function lineColours(page, yCentre) {
   return colours(page, points);
 }
 
-// Where frame pixel (x, y) lies on the page, in CSS pixels.
+// Where frame pixel (x, y) lies on the page, in CSS pixels: the middle of
+// the canvas rows showing it.
 async function pagePoint(page, x, y) {
   const rect = await page.evaluate(() => {
     const r = document.getElementById('screen').getBoundingClientRect();
     return { left: r.left, top: r.top, width: r.width, height: r.height };
   });
+  const [first, last] = canvasRows(page.screen, y);
   return {
     x: rect.left + ((x + 0.5) * rect.width) / FRAME_WIDTH,
-    y: rect.top + ((y + 0.5) * rect.height) / FRAME_HEIGHT,
+    y: rect.top + (((first + last + 1) / 2) * rect.height) / canvasHeight(page.screen),
   };
 }
 
@@ -414,6 +462,34 @@ describe('keys and the end of the program', () => {
     await close(page);
   });
 
+  // Each gave the PC a code (Alt+A 0 and 30, Alt+1 0 and 120, Shift+Tab 0
+  // and 15, Ctrl+[ 27), so each ends the game in progress; 27 ends the
+  // program as Esc does.
+  test('Alt with a letter or a digit and Shift+Tab end a game; Ctrl+[ is Esc', async () => {
+    const page = await open('?5+5+-1');
+    await page.evaluate(() => {
+      window.taken = {};
+      window.addEventListener('keydown', (event) => {
+        window.taken[event.code] = event.defaultPrevented;
+      });
+    });
+    const b = board(5, 5);
+    for (const key of ['Alt+KeyA', 'Alt+Digit1', 'Shift+Tab', 'Control+Shift+F5', 'Alt+ArrowUp']) {
+      await click(page, b, 2, 2, 'right');
+      await parkPointer(page);
+      assert.deepEqual(await settledMark(page, b, 2, 2, RED_MARK), RED_MARK);
+      await page.keyboard.press(key);
+      assert.deepEqual(await settledMark(page, b, 2, 2, NO_MARK), NO_MARK, `${key} started a new game`);
+    }
+    await page.keyboard.press('Control+BracketLeft');
+    assert.equal(exitStatus((await ending(page)).ending), 0);
+    assert.deepEqual(await page.evaluate(() => window.taken), {
+      AltLeft: false, KeyA: true, Digit1: true, ShiftLeft: false, Tab: true, ControlLeft: false, F5: true,
+      ArrowUp: true, BracketLeft: true,
+    }, 'the keys the game took were not the browser\'s; the modifiers alone were');
+    await close(page);
+  });
+
   test('the time line counts on while the game sits idle', async () => {
     const page = await open('?5+5+-1');
     const first = await lineColours(page, TIME_LINE_Y);
@@ -586,6 +662,22 @@ describe('touch on a phone', () => {
       await f.park();
       assert.deepEqual(await settle(() => looks(page, b), (l) => l.flat().every((x) => x === 'raised')), all(b, 'raised'));
       await f.tap(b, 2, 2);
+      assert.deepEqual(await settle(() => looks(page, b), (l) => l.flat().every((x) => x === 'sunken')), all(b, 'sunken'));
+      await close(page);
+    });
+
+    test(`a tap floods a board without mines on the 640 x 350 screen at 4:3, ${phone.name}`, async () => {
+      const page = await open('?5+5+-1#ega', onPhone(phone.viewport));
+      const b = { columns: 5, rows: 5, left: 100, top: 25 + Math.trunc(((20 - 5) * 15) / 2) };
+      const f = await finger(page);
+      await f.park();
+      assert.deepEqual(await settle(() => looks(page, b), (l) => l.flat().every((x) => x === 'raised')), all(b, 'raised'));
+      const shown = await layout(page);
+      // The board is shown at 4:3 too: 75 frame columns, its 75 rows on 103
+      // canvas rows.
+      assert.ok(Math.abs(shown.board.height / shown.board.width - 103 / 75) < 0.02,
+                `board shown ${shown.board.width} x ${shown.board.height}`);
+      await f.tap(b, 4, 4);
       assert.deepEqual(await settle(() => looks(page, b), (l) => l.flat().every((x) => x === 'sunken')), all(b, 'sunken'));
       await close(page);
     });
@@ -1009,11 +1101,11 @@ describe('the command line in the address', () => {
 });
 
 describe('the 640 x 350 screen', () => {
-  test('#ega gives a 640 x 350 canvas with the default 30 x 20 board centred on it', async () => {
+  test('#ega gives the 640 x 350 screen at 4:3 on a 640 x 480 canvas, the default 30 x 20 board centred on it', async () => {
     const page = await open('#ega');
     await parkPointer(page);
     const size = await page.evaluate(() => [document.getElementById('screen').width, document.getElementById('screen').height]);
-    assert.deepEqual(size, [640, 350]);
+    assert.deepEqual(size, [640, 480]);
     const b = { columns: 30, rows: 20, left: 100, top: 25 };
     assert.deepEqual(await settle(() => looks(page, b), (l) => l.flat().every((x) => x === 'raised')), all(b, 'raised'));
     const below = b.top + 15 * b.rows;
@@ -1025,12 +1117,43 @@ describe('the 640 x 350 screen', () => {
     await close(page);
   });
 
+  // The same board both ways (no mines, so no chance in it): every canvas
+  // row of the tall one is the square one's row at its centre.
+  test('#ega repeats each row where its centre falls; #ega-square shows the 350 rows as they are', async () => {
+    // 12 x 8 squares centred on the 20 rows below y 25.
+    const b = { columns: 12, rows: 8, left: 100, top: 25 + Math.trunc(((20 - 8) * 15) / 2) };
+    const pages = [];
+    for (const fragment of ['#ega', '#ega-square']) {
+      const page = await open('?12+8+-1' + fragment);
+      await parkPointer(page);
+      assert.deepEqual(await settle(() => looks(page, b), (l) => l.flat().every((x) => x === 'raised')), all(b, 'raised'));
+      pages.push(page);
+    }
+    const [tall, square] = await Promise.all(pages.map(canvasLines));
+    assert.equal(square.length, 350);
+    assert.equal(tall.length, 480);
+    // Left of x 88 the time line may have turned between the two readings.
+    const rightOfStatus = (line) => line.split(',').slice(88 * 4).join(',');
+    const wrong = [];
+    for (let s = 0; s < tall.length; s++) {
+      if (rightOfStatus(tall[s]) !== rightOfStatus(square[sourceRow(pages[0].screen, s)])) wrong.push(s);
+    }
+    assert.deepEqual(wrong, [], 'canvas rows that do not show the frame row at their centre');
+    // A click opens the square where the tall picture shows it: the bottom
+    // right one floods the board.
+    await click(pages[0], b, 11, 7);
+    await parkPointer(pages[0]);
+    assert.deepEqual(await settle(() => looks(pages[0], b), (l) => l.flat().every((x) => x === 'sunken')), all(b, 'sunken'));
+    for (const page of pages) await close(page);
+  });
+
   test('a fragment naming no screen warns on the console and gives the 640 x 480 one', async () => {
     const page = await open('?5+5+-1#cga');
     const size = await page.evaluate(() => [document.getElementById('screen').width, document.getElementById('screen').height]);
     assert.deepEqual(size, [FRAME_WIDTH, FRAME_HEIGHT]);
     assert.equal(await page.evaluate(() => document.getElementById('console').textContent),
-                 "minehunt: the address's fragment 'cga' is not a screen: use ega (640 x 350) or vga (640 x 480, the default)\n");
+                 "minehunt: the address's fragment 'cga' is not a screen: use ega (640 x 350 at 4:3), " +
+                 'ega-square (640 x 350, square pixels) or vga (640 x 480, the default)\n');
     await parkPointer(page);
     const b = board(5, 5);
     assert.deepEqual(await settle(() => looks(page, b), (l) => l.flat().every((x) => x === 'raised')), all(b, 'raised'));

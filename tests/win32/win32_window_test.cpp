@@ -75,11 +75,13 @@ TEST_F(Win32Window, OpensOnceAtAWholeScaleWithItsIconShowingTheRaisedBoard)
         << "the game's window was not seen being mapped exactly once";
 }
 
-TEST_F(Win32Window, TheShortScreenOpensAtItsScaleWithItsBoardAndPlays)
+// The 640 x 350 screen at 4:3, its lines repeated to 480 (read by that
+// rule), or with square pixels on request.
+TEST_F(Win32Window, TheShortScreenOpensTallAtItsScaleWithItsBoardAndPlays)
 {
     start_exe({}, {"MINEHUNT_SCREEN=ega"}, EGA_FRAME_HEIGHT);
     ASSERT_FALSE(HasFatalFailure());
-    expect_whole_scale(geometry(window()), screen_size(), EGA_FRAME_HEIGHT);
+    expect_whole_scale(geometry(window()), screen_size(), FRAME_HEIGHT);
     // 30 x 20 squares and 96 mines on the 350-line screen.
     board_geometry board = board_of(30, 20, EGA_FRAME_HEIGHT);
     EXPECT_TRUE(every_square(last_picture(), board, square_look::raised)) << board_map(last_picture(), board);
@@ -90,6 +92,25 @@ TEST_F(Win32Window, TheShortScreenOpensAtItsScaleWithItsBoardAndPlays)
     EXPECT_TRUE(wait_for_picture([&](const frame_picture& frame) {
         return mark_of(frame, board, 3, 4) == square_mark::mine && mines_line(frame) == "Mines:   95";
     })) << "no mine mark after a right click: " << mark_of(last_picture(), board, 3, 4);
+    // The pointer's rows follow the picture's: the last row of squares,
+    // clicked a pixel above its bottom edge, is the one marked.
+    point_at_square(board, 29, 19, 7, 13);
+    xdotool({"click", "3"});
+    EXPECT_TRUE(wait_for_picture([&](const frame_picture& frame) {
+        return mark_of(frame, board, 29, 19) == square_mark::mine && mines_line(frame) == "Mines:   94";
+    })) << "no mine mark on the last row: " << mark_of(last_picture(), board, 29, 19);
+    xdotool({"key", "Escape"});
+    expect_exit_status(0);
+}
+
+TEST_F(Win32Window, TheShortScreenWithSquarePixelsOnRequest)
+{
+    start_exe({}, {"MINEHUNT_SCREEN=ega-square"}, EGA_FRAME_HEIGHT);
+    ASSERT_FALSE(HasFatalFailure());
+    expect_whole_scale(geometry(window()), screen_size(), EGA_FRAME_HEIGHT);
+    board_geometry board = board_of(30, 20, EGA_FRAME_HEIGHT);
+    EXPECT_TRUE(every_square(last_picture(), board, square_look::raised)) << board_map(last_picture(), board);
+    EXPECT_EQ(game().standard_error(), "");
     xdotool({"key", "Escape"});
     expect_exit_status(0);
 }
@@ -102,7 +123,30 @@ TEST_F(Win32Window, AScreenNamedWrongGivesTheTallScreenAndAWarning)
     xdotool({"key", "Escape"});
     expect_exit_status(0);
     EXPECT_EQ(game().standard_error(),
-              "minehunt: MINEHUNT_SCREEN 'cga' is not a screen: use ega (640 x 350) or vga (640 x 480, the default)\n");
+              "minehunt: MINEHUNT_SCREEN 'cga' is not a screen: use ega (640 x 350 at 4:3), "
+              "ega-square (640 x 350, square pixels) or vga (640 x 480, the default)\n");
+}
+
+// A long value and one with bytes a terminal acts on are quoted short and
+// escaped, as on Linux.
+TEST_F(Win32Window, AScreenNamedWrongIsQuotedShortAndEscaped)
+{
+    struct wrong_case {
+        std::string value, quoted;
+    };
+    const wrong_case cases[] = {
+        {std::string(30000, 'e'), std::string(32, 'e') + "..."},
+        {"\x01\x1b[2J", "\\x01\\x1b[2J"},
+    };
+    for (const wrong_case& c : cases) {
+        start_exe({"5", "5", "-1"}, {"MINEHUNT_SCREEN=" + c.value});
+        ASSERT_FALSE(HasFatalFailure());
+        xdotool({"key", "Escape"});
+        expect_exit_status(0);
+        EXPECT_EQ(game().standard_error(),
+                  "minehunt: MINEHUNT_SCREEN '" + c.quoted + "' is not a screen: use ega (640 x 350 at 4:3), "
+                  "ega-square (640 x 350, square pixels) or vga (640 x 480, the default)\n");
+    }
 }
 
 TEST_F(Win32Window, OneClickOnAMineFreeBoardOpensEverySquare)
@@ -211,7 +255,10 @@ TEST_F(Win32Window, KeysStartANewGameButTheFullscreenKeysOnlyToggleFullscreen)
         park_pointer();
         return wait_for_picture([&](const frame_picture& frame) { return every_square(frame, board, square_look::sunken); });
     };
-    for (const char* key : {"n", "Return", "ctrl+Return", "Up", "KP_Up", "ctrl+a", "F1"}) {
+    // The PC gave each a code: one, or 0 and a second (Alt with a letter,
+    // a digit or a function key, Shift+Tab, Ctrl with an arrow, Ctrl+]).
+    for (const char* key : {"n", "Return", "ctrl+Return", "Up", "KP_Up", "ctrl+a", "F1", "alt+a", "alt+1", "alt+F1",
+                            "shift+Tab", "ctrl+Up", "ctrl+bracketright", "shift+F11", "alt+BackSpace"}) {
         ASSERT_TRUE(open_the_board()) << "before the key " << key << board_map(last_picture(), board);
         xdotool({"key", key});
         EXPECT_TRUE(wait_for_picture([&](const frame_picture& frame) {
@@ -243,9 +290,10 @@ TEST_F(Win32Window, KeysStartANewGameButTheFullscreenKeysOnlyToggleFullscreen)
     expect_exit_status(0);
 }
 
-TEST_F(Win32Window, EscAndAltF4EndTheProgramWithStatusZero)
+// Ctrl+[ gave the PC Esc's code, 27.
+TEST_F(Win32Window, EscCtrlBracketAndAltF4EndTheProgramWithStatusZero)
 {
-    for (const char* key : {"Escape", "alt+F4"}) {
+    for (const char* key : {"Escape", "ctrl+bracketleft", "alt+F4"}) {
         start_exe({"5", "5", "-1"});
         ASSERT_FALSE(HasFatalFailure());
         xdotool({"key", key});

@@ -14,12 +14,14 @@
 
 struct _XDisplay;
 
-// An Xvfb of 1280 x 1024 x 24 on a display it picks itself (-displayfd),
-// and the test's own Xlib connection to it, closed before the server goes
-// so that its going never reaches Xlib's fatal error handler.
+// An Xvfb with one screen (1280 x 1024 x 24 unless told otherwise, and
+// any further arguments such as "-extension", "MIT-SHM") on a display it
+// picks itself (-displayfd), and the test's own Xlib connection to it,
+// closed before the server goes so that its going never reaches Xlib's
+// fatal error handler.
 class xvfb_server {
 public:
-    xvfb_server();
+    explicit xvfb_server(const std::string& screen = "1280x1024x24", const std::vector<std::string>& arguments = {});
     ~xvfb_server();
     xvfb_server(const xvfb_server&) = delete;
     xvfb_server& operator=(const xvfb_server&) = delete;
@@ -30,6 +32,8 @@ public:
     const std::string& failure() const { return failure_; }
     // Ends the server at once with SIGKILL, as a crashed server would go.
     void kill_now();
+    // Stops the server (SIGSTOP), so that it answers nobody, or lets it go on.
+    void pause(bool paused);
 
 private:
     void stop(bool at_once);
@@ -54,6 +58,9 @@ public:
 
     // Whether it has ended (or never started); reaps it if so.
     bool ended() { return process_ == nullptr || process_->ended(); }
+    pid_t pid() const { return process_ == nullptr ? -1 : process_->pid(); }
+    // Whether it holds a socket open (its display connection, once made).
+    bool holds_a_socket() const;
     // Waits up to timeout_ms for it to end.
     std::optional<process_end> wait_for_end(int timeout_ms);
     void send_signal(int signal);

@@ -19,19 +19,32 @@ struct screen_case {
     const char* warning; // the game's whole standard error
 };
 
+// A value far longer than the warning quotes.
+const std::string LONG_VALUE(100000, 'e');
+
 const screen_case SCREEN_CASES[] = {
     {"Ega", "ega", EGA_FRAME_HEIGHT, ""},
     {"EgaInCapitals", "EGA", EGA_FRAME_HEIGHT, ""},
+    {"EgaSquare", "ega-square", EGA_FRAME_HEIGHT, ""},
     {"Vga", "vga", FRAME_HEIGHT, ""},
     {"Unknown", "cga", FRAME_HEIGHT,
-     "minehunt: MINEHUNT_SCREEN 'cga' is not a screen: use ega (640 x 350) or vga (640 x 480, the default)\n"},
+     "minehunt: MINEHUNT_SCREEN 'cga' is not a screen: use ega (640 x 350 at 4:3), "
+     "ega-square (640 x 350, square pixels) or vga (640 x 480, the default)\n"},
     {"LongerThanEga", "egaa", FRAME_HEIGHT,
-     "minehunt: MINEHUNT_SCREEN 'egaa' is not a screen: use ega (640 x 350) or vga (640 x 480, the default)\n"},
+     "minehunt: MINEHUNT_SCREEN 'egaa' is not a screen: use ega (640 x 350 at 4:3), "
+     "ega-square (640 x 350, square pixels) or vga (640 x 480, the default)\n"},
+    // Bytes a terminal would act on are not written as they are.
+    {"Unprintable", "\x01\x1b[2J\xff\xfe", FRAME_HEIGHT,
+     "minehunt: MINEHUNT_SCREEN '\\x01\\x1b[2J\\xff\\xfe' is not a screen: use ega (640 x 350 at 4:3), "
+     "ega-square (640 x 350, square pixels) or vga (640 x 480, the default)\n"},
+    {"Long", LONG_VALUE.c_str(), FRAME_HEIGHT,
+     "minehunt: MINEHUNT_SCREEN 'eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee...' is not a screen: use ega (640 x 350 at 4:3), "
+     "ega-square (640 x 350, square pixels) or vga (640 x 480, the default)\n"},
 };
 
 std::ostream& operator<<(std::ostream& out, const screen_case& c)
 {
-    return out << "MINEHUNT_SCREEN=" << c.value;
+    return out << c.name; // the values themselves may be long or unprintable
 }
 
 // The smallest rectangle right of the status lines holding every pixel that
@@ -87,11 +100,11 @@ protected:
     void expect_window_fits()
     {
         window_geometry screen = screen_size();
-        const int k = std::min(screen.width / FRAME_WIDTH, screen.height / frame_height());
+        const int k = std::min(screen.width / FRAME_WIDTH, screen.height / picture_height());
         ASSERT_EQ(k, 2) << "the test's screen is " << screen.width << " x " << screen.height;
         window_geometry shown = geometry(window());
         EXPECT_EQ(shown.width, k * FRAME_WIDTH);
-        EXPECT_EQ(shown.height, k * frame_height()) << "a window for a frame of " << shown.height / k << " lines";
+        EXPECT_EQ(shown.height, k * picture_height()) << "a window for a picture of " << shown.height / k << " lines";
         EXPECT_EQ(last_picture().scale, k);
         EXPECT_EQ(last_picture().offset_x, 0);
         EXPECT_EQ(last_picture().offset_y, 0);
