@@ -93,7 +93,7 @@ else
     fail "the manual page's title line is not MINEHUNT 6"
   section() { awk -v name="$1" '/^\.SH /{inside = ($0 == ".SH " name || $0 == ".SH \"" name "\"")} inside' <<<"$source_text"; }
   statuses=$(section "EXIT STATUS" | awk 'previous == ".TP" {print $2} {previous = $0}' | tr '\n' ' ')
-  [ "$statuses" = "0 1 2 3 98 " ] || fail "the exit statuses listed are '$statuses'"
+  [ "$statuses" = "0 1 2 3 4 98 " ] || fail "the exit statuses listed are '$statuses'"
   messages=0
   while IFS= read -r message; do
     messages=$((messages + 1))

@@ -54,6 +54,10 @@ void forget_pointer_position();
 void translate_key(const XKeyEvent& event);
 void forget_keyboard_mapping();
 
+// A cursor with no pixel set, for the window: the game paints its own
+// arrow into the frame.
+Cursor make_blank_cursor();
+
 // Closes the window and the connection; harmless when neither is open.
 void x11_shutdown();
 

@@ -32,8 +32,7 @@ const char* atom_names[ATOM_COUNT] = {"_NET_WM_NAME", "UTF8_STRING", "_NET_WM_ST
 Atom atoms[ATOM_COUNT] = {};
 
 bool connect_tried = false;
-std::string refusal;      // why the display is not even tried, or ""
-std::string open_failure; // why the window could not be opened
+std::string refusal; // why the display is not even tried, or ""
 Colormap own_colormap = 0;
 Cursor blank_cursor = 0;
 host_adapter adapter = HOST_ADAPTER_VGA;
@@ -104,7 +103,8 @@ bool window_manager_running()
 }
 
 // A TrueColor visual to draw with: the screen's own if it is one, else the
-// deepest the screen offers.
+// first the screen offers of 24, 30, 16 and 15 bits (not 32: its alpha
+// would make the window see-through under a compositor).
 bool pick_visual()
 {
     int screen = DefaultScreen(x11.display);
@@ -114,7 +114,7 @@ bool pick_visual()
         x11.depth = DefaultDepth(x11.display, screen);
         return true;
     }
-    for (int depth : {24, 32, 30, 16, 15}) {
+    for (int depth : {24, 30, 16, 15}) {
         XVisualInfo info{};
         if (XMatchVisualInfo(x11.display, screen, depth, TrueColor, &info) != 0) {
             x11.visual = info.visual;
@@ -124,17 +124,6 @@ bool pick_visual()
         }
     }
     return false;
-}
-
-// A cursor with no pixel set: the game paints its own arrow into the frame.
-Cursor make_blank_cursor()
-{
-    char bits[1] = {0};
-    Pixmap empty = XCreateBitmapFromData(x11.display, DefaultRootWindow(x11.display), bits, 1, 1);
-    XColor black{};
-    Cursor cursor = XCreatePixmapCursor(x11.display, empty, empty, &black, &black, 0, 0);
-    XFreePixmap(x11.display, empty);
-    return cursor;
 }
 
 void set_title(const char* title)
@@ -249,8 +238,6 @@ host_adapter host_video_open(const char** why)
                                CWBackPixel | CWBorderPixel | CWColormap | CWCursor | CWEventMask, &attributes);
     describe_window(x, y);
     if (!present_open(why)) {
-        open_failure = *why;
-        *why = open_failure.c_str();
         host_video_close();
         return HOST_ADAPTER_NONE;
     }
