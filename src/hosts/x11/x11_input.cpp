@@ -45,6 +45,11 @@ int16_t game_button(unsigned x_button)
 
 } // namespace
 
+void forget_pointer_position()
+{
+    posted_known = false;
+}
+
 void translate_event(const XEvent& event)
 {
     if (event.xany.window != x11.window && event.type != MappingNotify) {
@@ -93,9 +98,7 @@ void translate_event(const XEvent& event)
     case MapNotify:
         x11.viewable = true; // the exposure that follows paints it
         return;
-    case UnmapNotify:
-        x11.viewable = false;
-        return;
+    case UnmapNotify: x11.viewable = false; return;
     case ClientMessage:
         if (event.xclient.message_type == x11.wm_protocols &&
             static_cast<Atom>(event.xclient.data.l[0]) == x11.wm_delete_window) {
@@ -106,7 +109,6 @@ void translate_event(const XEvent& event)
         XRefreshKeyboardMapping(const_cast<XMappingEvent*>(&event.xmapping));
         forget_keyboard_mapping();
         return;
-    default:
-        return;
+    default: return;
     }
 }
