@@ -212,7 +212,8 @@ void host_poll()
         return;
     }
     MSG message{};
-    // While the driver has no room, the rest waits in the message queue.
+    // A message is taken only while the driver has room for all it brings
+    // (a move and a button change); the rest waits in the message queue.
     while (!input_full() && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) {
             host_exit(0);

@@ -45,6 +45,14 @@ if(MINEHUNT_WIN32)
     COMMENT "Packing the Windows zip"
     VERBATIM)
   add_custom_target(minehunt_zip ALL DEPENDS ${zip_file})
+
+  # For the tests under Wine: a program that posts a burst of clicks into
+  # the game window's message queue.
+  if(MINEHUNT_WIN32_TEST_TOOLS)
+    add_executable(post_clicks ${PROJECT_SOURCE_DIR}/tests/win32/post_clicks.cpp)
+    target_compile_definitions(post_clicks PRIVATE UNICODE _UNICODE)
+    target_link_options(post_clicks PRIVATE -static -s)
+  endif()
   return()
 endif()
 
@@ -82,6 +90,7 @@ if(MINEHUNT_MINGW_CXX)
       -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/mingw-w64-x86_64.cmake
       -DCMAKE_BUILD_TYPE=Release
       -DMINEHUNT_WIN32=ON -DMINEHUNT_SDL=OFF -DMINEHUNT_TESTS=OFF
+      -DMINEHUNT_WIN32_TEST_TOOLS=${MINEHUNT_TESTS}
       -DMINEHUNT_WERROR=${MINEHUNT_WERROR}
       -DMINEHUNT_WINDOWS_ICON=${MINEHUNT_ICO}
     BUILD_ALWAYS ON
@@ -89,4 +98,5 @@ if(MINEHUNT_MINGW_CXX)
     INSTALL_COMMAND ""
     DEPENDS minehunt_windows_icon)
   set(MINEHUNT_WINDOWS_EXE ${MINEHUNT_WINDOWS_BUILD}/minehunt.exe)
+  set(MINEHUNT_POST_CLICKS_EXE ${MINEHUNT_WINDOWS_BUILD}/post_clicks.exe)
 endif()
