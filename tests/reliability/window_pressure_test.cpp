@@ -32,10 +32,9 @@ protected:
     void screen_point(int x, int y, int& sx, int& sy)
     {
         window_geometry now = geometry(window());
-        int scale = 0, offset_x = 0, offset_y = 0;
-        frame_placement(now.width, now.height, scale, offset_x, offset_y);
-        sx = now.x + offset_x + scale * x + scale / 2;
-        sy = now.y + offset_y + scale * y + scale / 2;
+        window_point(x, y, sx, sy);
+        sx += now.x;
+        sy += now.y;
     }
 };
 
@@ -52,7 +51,8 @@ class ending_signal_test : public pressure_test, public testing::WithParamInterf
 protected:
     std::string binary() const override
     {
-        return std::filesystem::exists(MINEHUNT_PLAIN_BINARY) ? MINEHUNT_PLAIN_BINARY : pressure_test::binary();
+        const std::string& plain = current_desktop().plain_binary;
+        return std::filesystem::exists(plain) ? plain : pressure_test::binary();
     }
 };
 
@@ -236,7 +236,7 @@ bool defined_ending(const limited_run& run)
 
 class address_space_test : public pressure_test {
 protected:
-    std::string binary() const override { return MINEHUNT_PLAIN_BINARY; }
+    std::string binary() const override { return current_desktop().plain_binary; }
 
     // The game started under ulimit -v; Esc sent once its window shows.
     limited_run run_limited(size_t kilobytes)
@@ -245,7 +245,7 @@ protected:
         run.kilobytes = kilobytes;
         game_process game("/bin/sh",
                           {"sh", "-c", "ulimit -v " + std::to_string(kilobytes) + " && exec \"$0\"", binary()},
-                          display());
+                          display(), -1, current_desktop().environment);
         std::string id;
         poll_until(
             [&] {
@@ -299,25 +299,23 @@ TEST_F(address_space_test, EveryLimitEndsInADefinedWay)
     if (!std::filesystem::exists(binary())) {
         GTEST_SKIP() << "no game built without sanitizers at " << binary();
     }
-    // Megabyte steps where the libraries have loaded but the window may not
-    // get what it needs, coarser ones beyond.
-    std::vector<size_t> limits = {8192, 16384};
-    for (size_t kb = 20480; kb <= 49152; kb += 1024) {
+    // Quarter-megabyte steps from where the libraries first load to well
+    // past where the window first opens (each host needs its own amount),
+    // coarser ones beyond; and where a limit first lets the game play, the
+    // quarter megabyte below it again in 16 KB steps: there the libraries
+    // start with next to no room left.
+    std::vector<size_t> limits;
+    for (size_t kb = 8192; kb < 32768; kb += 256) {
         limits.push_back(kb);
     }
-    // Finer about where the libraries first load and where the window first
-    // opens: in between, SDL and libX11 start with next to no room left.
-    for (size_t kb = 23552; kb < 31744; kb += 128) {
-        if (kb % 1024 != 0) {
-            limits.push_back(kb);
-        }
+    for (size_t kb = 32768; kb <= 49152; kb += 1024) {
+        limits.push_back(kb);
     }
-    std::sort(limits.begin(), limits.end());
     for (size_t kb : {65536, 100000, 250000}) {
         limits.push_back(kb);
     }
     bool refused = false, played = false;
-    for (size_t kb : limits) {
+    auto sweep = [&](size_t kb) {
         limited_run run = run_limited(kb);
         std::printf("ulimit -v %zu: %s%s, standard error '%s', standard output '%s'\n", kb, run.end.describe().c_str(),
                     run.window_shown ? " after its window showed" : "", escaped(run.err).c_str(),
@@ -325,11 +323,23 @@ TEST_F(address_space_test, EveryLimitEndsInADefinedWay)
         EXPECT_TRUE(defined_ending(run) || not_loaded(run)) << "under ulimit -v " << kb << " the game " << run.end.describe()
                                          << "; standard error '" << escaped(run.err) << "', standard output '"
                                          << escaped(run.out) << "'";
-        refused = refused || (defined_ending(run) && run.end.status != 0);
-        played = played || (run.end.exited && run.end.status == 0);
+        refused = refused || (run.end.exited && run.end.status != 0);
+        bool plays = run.end.exited && run.end.status == 0;
+        played = played || plays;
+        return plays;
+    };
+    bool playing = false;
+    for (size_t kb : limits) {
+        bool plays = sweep(kb);
+        if (plays && !playing && kb > 8192) {
+            for (size_t fine = kb - 256 + 16; fine < kb; fine += 16) {
+                sweep(fine);
+            }
+        }
+        playing = plays;
     }
     // The sweep must reach both ends, or it proves little.
-    EXPECT_TRUE(refused) << "no limit was small enough for the game to refuse to start";
+    EXPECT_TRUE(refused) << "no limit was small enough for the game not to start";
     EXPECT_TRUE(played) << "no limit was large enough to play";
 }
 
@@ -346,6 +356,9 @@ class wayland_test : public pressure_test, public testing::WithParamInterface<wa
 // with nothing of the Wayland library's own on standard error.
 TEST_P(wayland_test, GivesOnlyTheMouseMessage)
 {
+    if (current_desktop().name.rfind("sdl", 0) != 0) {
+        GTEST_SKIP() << "only the SDL host reads SDL_VIDEODRIVER";
+    }
     std::filesystem::path runtime = std::filesystem::temp_directory_path() / ("minehunt-runtime-" + std::to_string(getpid()));
     std::filesystem::create_directories(runtime);
     std::string script = "RUNTIME=" + runtime.string() + "; export SDL_VIDEODRIVER=wayland " +

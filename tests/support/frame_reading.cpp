@@ -139,34 +139,62 @@ bool frame_picture::blank() const
     return std::all_of(pixels.begin(), pixels.end(), [](uint8_t pixel) { return pixel == BLACK; });
 }
 
-void frame_placement(int window_width, int window_height, int& scale, int& offset_x, int& offset_y,
-                     int frame_height)
+int picture_lines(int frame_height, bool rows_repeated)
 {
-    scale = std::max(1, std::min(window_width / FRAME_WIDTH, window_height / frame_height));
+    return rows_repeated ? FRAME_HEIGHT : frame_height;
+}
+
+int frame_row_shown(int picture_row, int frame_height, bool rows_repeated)
+{
+    return rows_repeated ? (2 * picture_row + 1) * frame_height / (2 * FRAME_HEIGHT) : picture_row;
+}
+
+int middle_picture_row(int y, int frame_height, bool rows_repeated)
+{
+    int first = 0, last = -1;
+    for (int s = 0; s < picture_lines(frame_height, rows_repeated); ++s) {
+        if (frame_row_shown(s, frame_height, rows_repeated) == y) {
+            first = last < 0 ? s : first;
+            last = s;
+        }
+    }
+    return (first + std::max(first, last)) / 2;
+}
+
+void frame_placement(int window_width, int window_height, int& scale, int& offset_x, int& offset_y,
+                     int frame_height, bool rows_repeated)
+{
+    int lines = picture_lines(frame_height, rows_repeated);
+    scale = std::max(1, std::min(window_width / FRAME_WIDTH, window_height / lines));
     // Centred, rounding towards minus infinity as the game does.
     auto floor_half = [](int value) { return value >= 0 ? value / 2 : -((-value + 1) / 2); };
     offset_x = floor_half(window_width - FRAME_WIDTH * scale);
-    offset_y = floor_half(window_height - frame_height * scale);
+    offset_y = floor_half(window_height - lines * scale);
 }
 
-frame_picture read_frame(const rgb_image& window, int frame_height)
+frame_picture read_frame(const rgb_image& window, int frame_height, bool rows_repeated)
 {
     frame_picture frame;
     frame.height = frame_height;
+    frame.rows_repeated = rows_repeated;
     frame.pixels.assign(static_cast<size_t>(FRAME_WIDTH * frame_height), NOT_A_COLOUR);
     frame.under_pointer.assign(static_cast<size_t>(FRAME_WIDTH * frame_height), 0);
     frame.window_width = window.width;
     frame.window_height = window.height;
-    if (window.width < FRAME_WIDTH || window.height < frame_height) {
+    const int lines = picture_lines(frame_height, rows_repeated);
+    if (window.width < FRAME_WIDTH || window.height < lines) {
         frame.bad_blocks = FRAME_WIDTH * frame_height;
         return frame; // the whole frame cannot be in view
     }
-    frame_placement(window.width, window.height, frame.scale, frame.offset_x, frame.offset_y, frame_height);
+    frame_placement(window.width, window.height, frame.scale, frame.offset_x, frame.offset_y, frame_height,
+                    rows_repeated);
     const int k = frame.scale;
-    for (int fy = 0; fy < frame_height; ++fy) {
+    std::vector<uint8_t> seen(frame.pixels.size(), 0);
+    for (int py = 0; py < lines; ++py) {
+        const int fy = frame_row_shown(py, frame_height, rows_repeated);
         for (int fx = 0; fx < FRAME_WIDTH; ++fx) {
             int wx = frame.offset_x + k * fx;
-            int wy = frame.offset_y + k * fy;
+            int wy = frame.offset_y + k * py;
             uint32_t rgb = window.at(wx, wy);
             bool uniform = true;
             for (int y = wy; y < wy + k && uniform; ++y) {
@@ -178,15 +206,16 @@ frame_picture read_frame(const rgb_image& window, int frame_height)
                 }
             }
             uint8_t index = uniform ? colour_index(rgb) : NOT_A_COLOUR;
-            frame.pixels[static_cast<size_t>(fy * FRAME_WIDTH + fx)] = index;
-            if (index == NOT_A_COLOUR) {
-                frame.bad_blocks++;
-            }
+            const size_t at = static_cast<size_t>(fy * FRAME_WIDTH + fx);
+            // A frame pixel shown on two picture rows must show alike on both.
+            frame.pixels[at] = seen[at] != 0 && frame.pixels[at] != index ? NOT_A_COLOUR : index;
+            seen[at] = 1;
         }
     }
+    frame.bad_blocks = static_cast<int>(std::count(frame.pixels.begin(), frame.pixels.end(), NOT_A_COLOUR));
     frame.borders_black = true;
     for (int y = 0; y < window.height && frame.borders_black; ++y) {
-        bool frame_row = y >= frame.offset_y && y < frame.offset_y + k * frame_height;
+        bool frame_row = y >= frame.offset_y && y < frame.offset_y + k * lines;
         for (int x = 0; x < window.width; ++x) {
             if (frame_row && x == frame.offset_x) {
                 x += k * FRAME_WIDTH - 1; // skip the frame itself

@@ -52,6 +52,7 @@ struct rgb_image {
 // The 640 x 480 (or 640 x 350) frame recovered from a window's pixels.
 struct frame_picture {
     int height = FRAME_HEIGHT;       // the frame's lines
+    bool rows_repeated = false;      // a 350-line frame shown 480 lines high
     int window_width = 0, window_height = 0;
     int scale = 0;                   // window pixels a frame pixel, 0 when the window is too small
     int offset_x = 0, offset_y = 0;  // where the frame's top left corner falls in the window
@@ -73,13 +74,22 @@ struct frame_picture {
     bool blank() const;
 };
 
-// The scale and centring the game uses for a window of this size: the
-// largest whole number that fits (at least 1), the frame centred.
-void frame_placement(int window_width, int window_height, int& scale, int& offset_x, int& offset_y,
-                     int frame_height = FRAME_HEIGHT);
+// How a window shows a frame of frame_height lines: as they are, or, with
+// rows_repeated, a 350-line frame with its rows repeated to the 4:3 height
+// of 480, picture row s showing frame row floor((2s + 1) * 350 / 960).
+int picture_lines(int frame_height, bool rows_repeated);
+int frame_row_shown(int picture_row, int frame_height, bool rows_repeated);
+// The middle picture row of those that show frame row y.
+int middle_picture_row(int y, int frame_height, bool rows_repeated);
 
-// The frame of 640 x frame_height pixels a window shows.
-frame_picture read_frame(const rgb_image& window, int frame_height = FRAME_HEIGHT);
+// The scale and centring the game uses for a window of this size: the
+// largest whole number that fits (at least 1), the picture centred.
+void frame_placement(int window_width, int window_height, int& scale, int& offset_x, int& offset_y,
+                     int frame_height = FRAME_HEIGHT, bool rows_repeated = false);
+
+// The frame of 640 x frame_height pixels a window shows; every picture row
+// that shows a frame row must show it alike.
+frame_picture read_frame(const rgb_image& window, int frame_height = FRAME_HEIGHT, bool rows_repeated = false);
 
 // Same frame pixels, apart from those inside any of the given rectangles
 // (x, y, width, height in frame pixels); frames of two heights differ.

@@ -836,7 +836,8 @@ describe('the 640 x 350 screen', () => {
     const size = await page.evaluate(() => [document.getElementById('screen').width, document.getElementById('screen').height]);
     assert.deepEqual(size, [FRAME_WIDTH, FRAME_HEIGHT]);
     assert.equal(await page.evaluate(() => document.getElementById('console').textContent),
-                 "minehunt: the address's fragment 'cga' is not a screen: use ega (640 x 350) or vga (640 x 480, the default)\n");
+                 "minehunt: the address's fragment 'cga' is not a screen: use ega (640 x 350 at 4:3), " +
+                 'ega-square (640 x 350, square pixels) or vga (640 x 480, the default)\n');
     await parkPointer(page);
     const b = board(5, 5);
     assert.deepEqual(await settle(() => looks(page, b), (l) => l.flat().every((x) => x === 'raised')), all(b, 'raised'));

@@ -101,7 +101,8 @@ TEST_F(Win32Window, AScreenNamedWrongGivesTheTallScreenAndAWarning)
     xdotool({"key", "Escape"});
     expect_exit_status(0);
     EXPECT_EQ(game().standard_error(),
-              "minehunt: MINEHUNT_SCREEN 'cga' is not a screen: use ega (640 x 350) or vga (640 x 480, the default)\n");
+              "minehunt: MINEHUNT_SCREEN 'cga' is not a screen: use ega (640 x 350 at 4:3), "
+              "ega-square (640 x 350, square pixels) or vga (640 x 480, the default)\n");
 }
 
 TEST_F(Win32Window, OneClickOnAMineFreeBoardOpensEverySquare)

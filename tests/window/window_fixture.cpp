@@ -7,12 +7,14 @@
 
 #include <X11/Xlib.h>
 
+#include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <sstream>
 
 void window_test::SetUp()
 {
-    server_ = std::make_unique<xvfb_server>();
+    server_ = std::make_unique<xvfb_server>(screen_spec(), server_arguments());
     ASSERT_TRUE(server_->running()) << server_->failure();
 }
 
@@ -71,7 +73,7 @@ void window_test::expect_fullscreen_keys_toggle(const std::function<bool(const f
 
 std::string window_test::binary() const
 {
-    return MINEHUNT_BINARY;
+    return current_desktop().binary;
 }
 
 void window_test::launch(const std::vector<std::string>& args, const std::vector<std::string>& environment,
@@ -80,7 +82,18 @@ void window_test::launch(const std::vector<std::string>& args, const std::vector
     std::vector<std::string> argv{binary()};
     argv.insert(argv.end(), args.begin(), args.end());
     frame_height_ = frame_height;
-    game_ = std::make_unique<game_process>(binary(), argv, display(), -1, environment);
+    // The short screen is shown tall unless square pixels are asked for.
+    rows_repeated_ = frame_height == EGA_FRAME_HEIGHT;
+    for (const std::string& entry : environment) {
+        std::string lower = entry;
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (lower == "minehunt_screen=ega-square") {
+            rows_repeated_ = false;
+        }
+    }
+    std::vector<std::string> settings = current_desktop().environment;
+    settings.insert(settings.end(), environment.begin(), environment.end());
+    game_ = std::make_unique<game_process>(binary(), argv, display(), -1, settings);
 }
 
 void window_test::start(const std::vector<std::string>& args, const std::vector<std::string>& environment,
@@ -133,7 +146,7 @@ frame_picture window_test::picture()
     if (!capture_window(server_->connection(), std::stoul(window_), image, why)) {
         image = rgb_image{}; // read as a frame with not one standard colour anywhere
     }
-    return read_frame(image, frame_height_);
+    return read_frame(image, frame_height_, rows_repeated_);
 }
 
 bool window_test::wait_for_picture(const std::function<bool(const frame_picture&)>& check, int timeout_ms)
@@ -146,13 +159,19 @@ bool window_test::wait_for_picture(const std::function<bool(const frame_picture&
         timeout_ms, 20);
 }
 
-void window_test::point_at_frame(int x, int y)
+void window_test::window_point(int x, int y, int& wx, int& wy)
 {
     window_geometry now = geometry(window_);
     int scale = 0, offset_x = 0, offset_y = 0;
-    frame_placement(now.width, now.height, scale, offset_x, offset_y, frame_height_);
-    int wx = offset_x + scale * x + scale / 2;
-    int wy = offset_y + scale * y + scale / 2;
+    frame_placement(now.width, now.height, scale, offset_x, offset_y, frame_height_, rows_repeated_);
+    wx = offset_x + scale * x + scale / 2;
+    wy = offset_y + scale * middle_picture_row(y, frame_height_, rows_repeated_) + scale / 2;
+}
+
+void window_test::point_at_frame(int x, int y)
+{
+    int wx = 0, wy = 0;
+    window_point(x, y, wx, wy);
     xdotool({"mousemove", "--window", window_, std::to_string(wx), std::to_string(wy)});
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/frame_reading.h"
+#include "window_desktop.h"
 #include "window_processes.h"
 #include "window_screen.h"
 
@@ -30,12 +31,17 @@ protected:
     game_process& game() { return *game_; }
     const std::string& window() const { return window_; }
 
-    // The game binary the fixture starts: the one just built, unless a
-    // suite plays another copy (the unpacked package, say).
+    // The game binary the fixture starts: the desktop's, unless a suite
+    // plays another copy (the unpacked package, say).
     virtual std::string binary() const;
+    // The X server's screen ("WIDTHxHEIGHTxDEPTH") and further arguments,
+    // for a suite that needs a server of another kind.
+    virtual std::string screen_spec() const { return "1280x1024x24"; }
+    virtual std::vector<std::string> server_arguments() const { return {}; }
 
     // Starts the game with these arguments (after its name) without waiting,
-    // with these "NAME=value" entries added to its environment. The window
+    // with the desktop's environment and then these "NAME=value" entries
+    // added to its own. The window
     // is then read as a frame of frame_height lines.
     void launch(const std::vector<std::string>& args, const std::vector<std::string>& environment = {},
                 int frame_height = FRAME_HEIGHT);
@@ -45,6 +51,11 @@ protected:
     void start(const std::vector<std::string>& args, const std::vector<std::string>& environment = {},
                int frame_height = FRAME_HEIGHT);
     int frame_height() const { return frame_height_; }
+    // Whether the window shows a 350-line frame with its rows repeated to
+    // 480 (the short screen's default; MINEHUNT_SCREEN=ega-square turns it
+    // off), and the picture's height in lines either way.
+    bool rows_repeated() const { return rows_repeated_; }
+    int picture_height() const { return picture_lines(frame_height_, rows_repeated_); }
 
     // Runs xdotool with these arguments; a failure fails the test.
     void xdotool(const std::vector<std::string>& args);
@@ -61,7 +72,8 @@ protected:
     const frame_picture& last_picture() const { return last_; }
 
     // The window pixel at the centre of frame pixel (x, y), for the window's
-    // current size.
+    // current size, relative to the window.
+    void window_point(int x, int y, int& wx, int& wy);
     void point_at_frame(int x, int y);
     void point_at_square(const board_geometry& board, int column, int row, int dx = 7, int dy = 7);
     // Moves the pointer into the window's far corner, below and right of
@@ -101,5 +113,6 @@ private:
     std::unique_ptr<game_process> window_manager_;
     std::string window_;
     int frame_height_ = FRAME_HEIGHT;
+    bool rows_repeated_ = false;
     frame_picture last_;
 };

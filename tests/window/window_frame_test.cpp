@@ -56,6 +56,20 @@ rgb_image shown_in_window(const indexed& frame, int width, int height, int k, in
     return window;
 }
 
+// A 350-line frame as a window shows it with its rows repeated to 480 lines,
+// at scale k from (offset_x, offset_y).
+rgb_image shown_tall(const indexed& frame, int width, int height, int k, int offset_x, int offset_y)
+{
+    rgb_image window{width, height, std::vector<uint32_t>(static_cast<size_t>(width * height), 0)};
+    for (int y = 0; y < k * FRAME_HEIGHT; ++y) {
+        int row = frame_row_shown(y / k, frame.height, true);
+        for (int x = 0; x < k * FRAME_WIDTH; ++x) {
+            window.pixels[static_cast<size_t>((offset_y + y) * width + offset_x + x)] = RGB_OF[frame.at(x / k, row)];
+        }
+    }
+    return window;
+}
+
 // A frame with something in its first and last lines and a pattern of
 // every colour between, so that a frame read a line off or at the wrong
 // height shows it.
@@ -119,6 +133,35 @@ TEST(FrameReader, ReadsAFrameOfEitherHeightWholeAtItsScaleAndPlace)
             EXPECT_TRUE(same_as(read_frame(window), frame)) << c.name << ", read at the default height";
         }
     }
+}
+
+// The short screen shown 4:3: 350 frame rows over 480 picture rows, each
+// picture row sampling the frame at its centre, so every frame row shows on
+// one or two picture rows.
+TEST(FrameReader, ReadsAShortFrameShownWithItsRowsRepeated)
+{
+    EXPECT_EQ(picture_lines(EGA_FRAME_HEIGHT, true), FRAME_HEIGHT);
+    EXPECT_EQ(frame_row_shown(0, EGA_FRAME_HEIGHT, true), 0);
+    EXPECT_EQ(frame_row_shown(479, EGA_FRAME_HEIGHT, true), 349);
+    EXPECT_EQ(frame_row_shown(2, EGA_FRAME_HEIGHT, true), 1); // (2 * 2 + 1) * 350 / 960
+    EXPECT_EQ(middle_picture_row(1, EGA_FRAME_HEIGHT, true), 1); // of picture rows 1 and 2
+
+    indexed frame = patterned(EGA_FRAME_HEIGHT);
+    rgb_image window = shown_tall(frame, 1300, 970, 2, 10, 5);
+    frame_picture read = read_frame(window, EGA_FRAME_HEIGHT, true);
+    EXPECT_TRUE(read.whole()) << read.bad_blocks << " bad blocks";
+    EXPECT_EQ(read.offset_y, 5);
+    EXPECT_TRUE(same_as(read, frame));
+    EXPECT_FALSE(read_frame(window, EGA_FRAME_HEIGHT).whole()) << "read as square pixels";
+
+    // The second picture row of frame row 1 (window rows 9 and 10) drawn
+    // from another frame row, whole blocks of it.
+    for (int y = 9; y <= 10; ++y) {
+        for (int x = 0; x < 2 * FRAME_WIDTH; ++x) {
+            window.pixels[static_cast<size_t>(y * 1300 + 10 + x)] = RGB_OF[frame.at(x / 2, 0)];
+        }
+    }
+    EXPECT_FALSE(read_frame(window, EGA_FRAME_HEIGHT, true).whole()) << "a repeated row that differs";
 }
 
 TEST(FrameReader, AFrameReadAtTheOtherHeightIsNotWhole)

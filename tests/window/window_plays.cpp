@@ -63,9 +63,9 @@ void window_test::play_release_outside_the_window()
     window_geometry at = geometry(window());
     window_geometry screen = screen_size();
     ASSERT_LT(at.y + at.height, screen.height) << "no room below the window to let go in";
-    int scale = 0, offset_x = 0, offset_y = 0;
-    frame_placement(at.width, at.height, scale, offset_x, offset_y);
-    int x = at.x + offset_x + scale * (board.x0(2) + 7);
+    int wx = 0, wy = 0;
+    window_point(board.x0(2) + 7, board.y0(2) + 7, wx, wy);
+    int x = at.x + wx;
     xdotool({"mousemove", std::to_string(x), std::to_string(screen.height - 1)});
     xdotool({"mouseup", "1"});
     EXPECT_TRUE(wait_for_picture([&](const frame_picture& frame) {

@@ -47,21 +47,17 @@ int ignore_x_errors(Display*, XErrorEvent*)
 
 } // namespace
 
-xvfb_server::xvfb_server()
+xvfb_server::xvfb_server(const std::string& screen, const std::vector<std::string>& arguments)
 {
     int ready[2];
     if (pipe2(ready, O_CLOEXEC) != 0) {
         failure_ = "no pipe for -displayfd";
         return;
     }
-    process_start how{"Xvfb",
-                      {"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", "1280x1024x24", "-noreset",
-                       "-nolisten", "tcp"},
-                      {},
-                      -1,
-                      -1,
-                      ready[1],
-                      -1};
+    std::vector<std::string> args{"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", screen, "-noreset",
+                                  "-nolisten", "tcp"};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    process_start how{"Xvfb", args, {}, -1, -1, ready[1], -1};
     process_ = std::make_unique<child_process>(how);
     close(ready[1]);
     if (!process_->started()) {
@@ -111,8 +107,17 @@ void xvfb_server::kill_now()
     stop(true);
 }
 
+void xvfb_server::pause(bool paused)
+{
+    if (process_ != nullptr) {
+        process_->send_signal(paused ? SIGSTOP : SIGCONT);
+    }
+}
+
 void xvfb_server::stop(bool at_once)
 {
+    pause(false); // a stopped server cannot act on SIGTERM
+
     if (connection_ != nullptr) {
         XCloseDisplay(connection_);
         connection_ = nullptr;

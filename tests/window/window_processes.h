@@ -14,12 +14,14 @@
 
 struct _XDisplay;
 
-// An Xvfb of 1280 x 1024 x 24 on a display it picks itself (-displayfd),
-// and the test's own Xlib connection to it, closed before the server goes
-// so that its going never reaches Xlib's fatal error handler.
+// An Xvfb with one screen (1280 x 1024 x 24 unless told otherwise, and
+// any further arguments such as "-extension", "MIT-SHM") on a display it
+// picks itself (-displayfd), and the test's own Xlib connection to it,
+// closed before the server goes so that its going never reaches Xlib's
+// fatal error handler.
 class xvfb_server {
 public:
-    xvfb_server();
+    explicit xvfb_server(const std::string& screen = "1280x1024x24", const std::vector<std::string>& arguments = {});
     ~xvfb_server();
     xvfb_server(const xvfb_server&) = delete;
     xvfb_server& operator=(const xvfb_server&) = delete;
@@ -30,6 +32,8 @@ public:
     const std::string& failure() const { return failure_; }
     // Ends the server at once with SIGKILL, as a crashed server would go.
     void kill_now();
+    // Stops the server (SIGSTOP), so that it answers nobody, or lets it go on.
+    void pause(bool paused);
 
 private:
     void stop(bool at_once);

@@ -22,11 +22,14 @@ struct screen_case {
 const screen_case SCREEN_CASES[] = {
     {"Ega", "ega", EGA_FRAME_HEIGHT, ""},
     {"EgaInCapitals", "EGA", EGA_FRAME_HEIGHT, ""},
+    {"EgaSquare", "ega-square", EGA_FRAME_HEIGHT, ""},
     {"Vga", "vga", FRAME_HEIGHT, ""},
     {"Unknown", "cga", FRAME_HEIGHT,
-     "minehunt: MINEHUNT_SCREEN 'cga' is not a screen: use ega (640 x 350) or vga (640 x 480, the default)\n"},
+     "minehunt: MINEHUNT_SCREEN 'cga' is not a screen: use ega (640 x 350 at 4:3), "
+     "ega-square (640 x 350, square pixels) or vga (640 x 480, the default)\n"},
     {"LongerThanEga", "egaa", FRAME_HEIGHT,
-     "minehunt: MINEHUNT_SCREEN 'egaa' is not a screen: use ega (640 x 350) or vga (640 x 480, the default)\n"},
+     "minehunt: MINEHUNT_SCREEN 'egaa' is not a screen: use ega (640 x 350 at 4:3), "
+     "ega-square (640 x 350, square pixels) or vga (640 x 480, the default)\n"},
 };
 
 std::ostream& operator<<(std::ostream& out, const screen_case& c)
@@ -87,11 +90,11 @@ protected:
     void expect_window_fits()
     {
         window_geometry screen = screen_size();
-        const int k = std::min(screen.width / FRAME_WIDTH, screen.height / frame_height());
+        const int k = std::min(screen.width / FRAME_WIDTH, screen.height / picture_height());
         ASSERT_EQ(k, 2) << "the test's screen is " << screen.width << " x " << screen.height;
         window_geometry shown = geometry(window());
         EXPECT_EQ(shown.width, k * FRAME_WIDTH);
-        EXPECT_EQ(shown.height, k * frame_height()) << "a window for a frame of " << shown.height / k << " lines";
+        EXPECT_EQ(shown.height, k * picture_height()) << "a window for a picture of " << shown.height / k << " lines";
         EXPECT_EQ(last_picture().scale, k);
         EXPECT_EQ(last_picture().offset_x, 0);
         EXPECT_EQ(last_picture().offset_y, 0);

@@ -1,14 +1,23 @@
-// Which of the two screens a host offers: the 640 x 480 one by default, or
-// the 640 x 350 one (with its 30 x 20 default board) when the player asks
-// for it. Shared by the hosts, each of which reads the choice its own way
-// (the environment, the page's address).
+// Which of the two screens a host offers, and how it shows the shorter one:
+// the 640 x 480 screen by default; the 640 x 350 one (with its 30 x 20
+// default board) when the player asks for it, shown tall to the 4:3 shape a
+// monitor of the time gave it, or with square pixels on request. Shared by
+// the hosts, each of which reads the choice its own way (the environment,
+// the page's address).
 #pragma once
 
 #include <string>
 
+#include "hosts/common/window_layout.h"
 #include "platform/host.h"
 
-// The adapter a choice names: "ega" the 640 x 350 screen, "vga" or no
-// choice (null or empty) the 640 x 480 one. Anything else gives the default
-// and sets *warning to a one-line message naming the accepted values.
-host_adapter screen_choice(const char* value, const char* where, std::string* warning);
+struct screen_setting { host_adapter adapter; row_shape shape; };
+
+// The screen a choice names, matched without regard to case: "ega" the
+// 640 x 350 screen shown tall, "ega-square" the same screen with square
+// pixels, "vga" or no choice (null or empty) the 640 x 480 one. Anything else
+// gives the default and sets *warning to a one-line message, naming where the
+// choice came from, quoting at most the first few dozen bytes of it with
+// anything unprintable escaped, and listing the accepted values. *warning is
+// emptied otherwise.
+screen_setting screen_choice(const char* value, const char* where, std::string* warning);

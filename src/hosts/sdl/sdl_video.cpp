@@ -45,7 +45,7 @@ bool frame_skipped = false; // a present arrived while the window was minimised
 // With the server scaling: the layout the window was last painted with, and
 // whether it still shows the pixmap so laid out.
 bool server_scaled = false;
-window_layout painted{0, 0, 0, 0, 0};
+xrender_layout painted{0, 0, 0, 0, 0};
 bool painted_valid = false;
 
 // Where the last frame went in the window: each frame pixel a scale x scale
@@ -133,15 +133,15 @@ bool window_drawable()
 }
 
 // The layout for the window's present size.
-window_layout current_layout()
+xrender_layout current_layout()
 {
     int w = 0, h = 0;
     SDL_GetWindowSize(window, &w, &h);
     place_frame(std::max(w, 1), std::max(h, 1), FRAME_WIDTH, frame_height);
-    return window_layout{scale, offset_x, offset_y, w, h};
+    return xrender_layout{scale, offset_x, offset_y, w, h};
 }
 
-bool same_layout(const window_layout& a, const window_layout& b)
+bool same_layout(const xrender_layout& a, const xrender_layout& b)
 {
     return a.scale == b.scale && a.offset_x == b.offset_x && a.offset_y == b.offset_y && a.area_w == b.area_w &&
            a.area_h == b.area_h;
@@ -184,7 +184,7 @@ void present_scaled_by_server(const host_frame& frame, present_times& times)
         painted_valid = false;
         return;
     }
-    window_layout layout = current_layout();
+    xrender_layout layout = current_layout();
     bool whole = !painted_valid || !same_layout(layout, painted);
     if (whole) {
         paint_whole_from_pixmap();
@@ -253,7 +253,7 @@ host_adapter host_video_open(const char** why)
     }
 
     std::string warning;
-    adapter = screen_choice(std::getenv("MINEHUNT_SCREEN"), "MINEHUNT_SCREEN", &warning);
+    adapter = screen_choice(std::getenv("MINEHUNT_SCREEN"), "MINEHUNT_SCREEN", &warning).adapter;
     if (!warning.empty()) {
         host_console_write(warning.data(), warning.size());
     }

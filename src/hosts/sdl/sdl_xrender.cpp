@@ -232,7 +232,7 @@ void set_scale(int scale)
     xr.transform_scale = scale;
 }
 
-void composite_box(const window_layout& layout, int x0, int y0, int x1, int y1)
+void composite_box(const xrender_layout& layout, int x0, int y0, int x1, int y1)
 {
     int k = layout.scale;
     int dx0 = std::max(layout.offset_x + x0 * k, 0), dy0 = std::max(layout.offset_y + y0 * k, 0);
@@ -351,7 +351,7 @@ void xrender_upload(const host_frame& frame, bool whole)
     }
 }
 
-void xrender_composite(const window_layout& layout, const host_box* boxes, int count)
+void xrender_composite(const xrender_layout& layout, const host_box* boxes, int count)
 {
     if (!xr.active || layout.scale < 1) {
         return;
@@ -394,7 +394,7 @@ bool xrender_active()
 
 void xrender_upload(const host_frame&, bool) {}
 
-void xrender_composite(const window_layout&, const host_box*, int) {}
+void xrender_composite(const xrender_layout&, const host_box*, int) {}
 
 void xrender_flush() {}
 

@@ -14,7 +14,7 @@
 // Where the frame goes in the window: each frame pixel a scale x scale
 // block, its top left corner at (offset_x, offset_y), in a window of
 // area_w x area_h.
-struct window_layout {
+struct xrender_layout {
     int scale;
     int offset_x, offset_y;
     int area_w, area_h;
@@ -37,7 +37,7 @@ void xrender_upload(const host_frame& frame, bool whole);
 // Scales these boxes of the pixmap (frame pixels) into the window; with
 // boxes null, all of it and the black borders around it. What is queued
 // goes to the server with xrender_flush.
-void xrender_composite(const window_layout& layout, const host_box* boxes, int count);
+void xrender_composite(const xrender_layout& layout, const host_box* boxes, int count);
 
 // Hands everything queued to the server.
 void xrender_flush();

@@ -132,7 +132,7 @@ host_adapter host_video_open(const char** why)
         char fragment[64];
         web_screen_fragment(fragment, sizeof fragment);
         std::string warning;
-        adapter = screen_choice(fragment, "the address's fragment", &warning);
+        adapter = screen_choice(fragment, "the address's fragment", &warning).adapter;
         if (!warning.empty()) {
             host_console_write(warning.data(), warning.size());
         }

@@ -185,7 +185,7 @@ host_adapter host_video_open(const char** why)
     if (!class_registered && !host_video_init(why)) {
         return HOST_ADAPTER_NONE;
     }
-    adapter = screen_choice(std::getenv("MINEHUNT_SCREEN"), "MINEHUNT_SCREEN", &open_warning);
+    adapter = screen_choice(std::getenv("MINEHUNT_SCREEN"), "MINEHUNT_SCREEN", &open_warning).adapter;
     if (!open_warning.empty()) {
         host_console_write(open_warning.data(), open_warning.size());
     }

@@ -1,0 +1,68 @@
+// What a key does in the game, for every host: one table, a row per physical
+// key, naming the key as each host's system names it (SDL's scancode, the X
+// keysym at level 0 of its keycode, the PC scan code and extended flag that
+// Windows reports, the page's KeyboardEvent.code) and giving the codes the
+// PC's keyboard read handed a program for it: alone, with Shift, with Ctrl,
+// with Alt. A code the PC gave as two (0 and then a second code) is posted
+// as two. Keys that type a character through the keyboard layout (with no
+// Ctrl or Alt, or with AltGr) give that character instead, whatever the
+// layout is. Standard C++ only, so it builds and is tested on any system.
+//
+// How a host uses it, at each key-down:
+//   - codes: post them (post_key_result);
+//   - text: take the character this key-down types (the text event that
+//     follows it, WM_CHAR, the page's key value) and post
+//     pc_code_for_character of it, when that is not -1. A host takes text
+//     only after a key-down that said text, so no key is posted twice;
+//   - fullscreen: switch between the window and the whole screen (F11,
+//     Alt+Enter); the game never sees the key;
+//   - nothing: a modifier alone, a key the PC had no code for, or a key
+//     that belongs to the window and its desktop (Alt+F4, Alt+Tab, Alt+Esc,
+//     Alt+Space): the host leaves it to the system.
+// Ctrl and Alt combinations go by the key's place on the keyboard, as the
+// PC's read went by its scan code; on X the place is the keysym the layout
+// puts at level 0 of the key.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// The modifiers held at a key-down. altgr: the AltGr (level 3) key, which
+// some systems also report as Ctrl and Alt; with it the table takes no Ctrl
+// or Alt combination. num_lock: NumLock is on (Shift turns the keypad's
+// digits back into its arrows and the arrows into digits, as on the PC).
+struct key_modifiers { bool shift, ctrl, alt, altgr, num_lock; };
+
+enum class key_effect : uint8_t { nothing, codes, text, fullscreen };
+
+// What a key-down does: nothing (a modifier alone, a key the window keeps such as Alt+F4), the
+// program's codes (one, or 0 and a second), wait for the text event that brings its character, or
+// toggle fullscreen (F11, Alt+Enter: never reaches the game).
+struct key_result { key_effect effect; uint8_t count; uint8_t codes[2]; };
+
+key_result key_for_sdl(int32_t sdl_scancode, key_modifiers mods);
+key_result key_for_x11(uint32_t base_keysym, key_modifiers mods); // keysym at level 0 of the keycode
+key_result key_for_win32(uint8_t scan, bool extended, key_modifiers mods);
+key_result key_for_dom(const char* code, key_modifiers mods);     // KeyboardEvent.code
+void post_key_result(const key_result& result);                  // posts its codes through input.h
+int16_t pc_code_for_character(uint32_t code_point);              // a typed character -> PC code, -1 none
+
+// The table itself, for what documents or checks it.
+enum class pc_kind : uint8_t { none, text, one, two, fullscreen };
+struct pc_read { pc_kind kind; uint8_t code; }; // two: 0 and then code
+enum class key_class : uint8_t {
+    character, // types a character through the layout alone and with Shift
+    keypad,    // a keypad key with two meanings: normal its arrow, Shift its digit (swapped by NumLock)
+    other,     // the same codes whatever the layout
+};
+struct key_row {
+    const char* name;
+    int32_t sdl;      // SDL_Scancode (the USB keyboard usage); 0 for none
+    uint32_t x11;     // keysym at level 0; 0 for none
+    uint8_t scan;     // PC scan code as Windows reports it; 0 for none
+    bool extended;    // with Windows' extended-key flag (the PC's E0 prefix)
+    const char* dom;  // KeyboardEvent.code; nullptr for none
+    key_class kind;
+    pc_read normal, shift, ctrl, alt;
+};
+const key_row* key_table_rows(size_t* count);

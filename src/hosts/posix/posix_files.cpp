@@ -1,0 +1,34 @@
+// Opening the files the environment names without blocking, and using them
+// only when they are regular files.
+#include "hosts/posix/posix_files.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+int open_regular_for_writing(const char* path)
+{
+    // Non-blocking, so a FIFO with no reader fails at once instead of
+    // waiting for one; emptying leaves everything but a regular file alone.
+    int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return -1;
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+bool absent_or_regular(const char* path)
+{
+    struct stat status {};
+    if (::stat(path, &status) != 0) {
+        return errno == ENOENT || errno == ENOTDIR;
+    }
+    return S_ISREG(status.st_mode);
+}

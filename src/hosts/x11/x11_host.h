@@ -1,0 +1,61 @@
+// What the files of the X11 host share: the one connection to the X server,
+// the game's window on it, and where the picture lies in that window. The
+// window's size is the one the server last reported (ConfigureNotify), so
+// the layout always matches the real window, whoever resized it.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <cstdint>
+
+#include "hosts/common/window_layout.h"
+
+struct x11_host {
+    Display* display = nullptr;
+    Window window = 0;
+    Visual* visual = nullptr;
+    int depth = 0;
+    int16_t frame_width = 640, frame_height = 480; // the adapter's frame
+    row_shape shape = row_shape::tall;             // how a 350-row frame is shown
+    int16_t picture_height = 480;                  // the frame as shown, rows repeated or not
+    int32_t width = 0, height = 0;                 // the window, as last configured
+    bool show_asked = false;                       // mapped, or asked to be
+    bool viewable = false;                         // mapped and not yet unmapped
+    bool frame_held = false;                       // a frame has been presented
+    Atom wm_protocols = 0, wm_delete_window = 0;
+};
+
+extern x11_host x11;
+
+// The picture's layout for the window as it is now.
+window_layout current_layout();
+
+// The window was resized or exposed: its contents must be painted again.
+// The present side does it from what the server holds, or asks the
+// platform for the whole frame (post_repaint) when the server holds none.
+void repaint_window();
+
+// Maps the window once a frame is held (the game's first screen is then
+// complete); does nothing before that or after.
+void show_window_when_ready();
+
+// Between the window and the whole screen: through the window manager
+// where there is one, by moving and resizing the window where there is none.
+void toggle_fullscreen();
+
+// Hands one event of the window's to the platform (input.h) or acts on it
+// (a new size, an exposure, closing).
+void translate_event(const XEvent& event);
+
+// One key press: the program's codes, or fullscreen, or nothing; and the
+// keyboard's mapping changed, so the modifiers are looked up again.
+void translate_key(const XKeyEvent& event);
+void forget_keyboard_mapping();
+
+// Closes the window and the connection; harmless when neither is open.
+void x11_shutdown();
+
+// Sets up and frees the present side for the open window. False, with
+// *why, when the window's visual cannot be drawn into.
+bool present_open(const char** why);
+void present_close();

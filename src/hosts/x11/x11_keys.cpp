@@ -1,0 +1,97 @@
+// Key presses in the X11 host, through the shared key table by the keysym
+// at level 0 of the key (its place on the keyboard), with the modifiers
+// found where this server's modifier map puts them. The character a key
+// types comes from XLookupString's keysym, which reads no input method and
+// no compose table and does not depend on the locale.
+#include <X11/XKBlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include "hosts/common/key_table.h"
+#include "hosts/x11/x11_host.h"
+#include "platform/input.h"
+
+namespace {
+
+// The state bits of Alt, AltGr and NumLock on this server; 0 until the
+// first key asks (one round trip, spared a game played with the mouse).
+unsigned alt_mask = 0, altgr_mask = 0, num_lock_mask = 0;
+bool masks_known = false;
+
+void find_modifier_masks()
+{
+    XModifierKeymap* map = XGetModifierMapping(x11.display);
+    alt_mask = altgr_mask = num_lock_mask = 0;
+    for (int modifier = 0; map != nullptr && modifier < 8; modifier++) {
+        for (int i = 0; i < map->max_keypermod; i++) {
+            KeyCode code = map->modifiermap[modifier * map->max_keypermod + i];
+            KeySym sym = code != 0 ? XkbKeycodeToKeysym(x11.display, code, 0, 0) : NoSymbol;
+            unsigned bit = 1U << modifier;
+            if (sym == XK_Alt_L || sym == XK_Alt_R || sym == XK_Meta_L || sym == XK_Meta_R) {
+                alt_mask |= bit;
+            } else if (sym == XK_ISO_Level3_Shift || sym == XK_Mode_switch) {
+                altgr_mask |= bit;
+            } else if (sym == XK_Num_Lock) {
+                num_lock_mask |= bit;
+            }
+        }
+    }
+    if (map != nullptr) {
+        XFreeModifiermap(map);
+    }
+    masks_known = true;
+}
+
+// The character typed, as a code point, from the keysym the key gives with
+// its modifiers: Latin-1 keysyms are their own code points, and Unicode
+// keysyms carry theirs; 0 for none.
+uint32_t typed_code_point(KeySym typed)
+{
+    if ((typed >= 0x20 && typed <= 0x7E) || (typed >= 0xA0 && typed <= 0xFF)) {
+        return static_cast<uint32_t>(typed);
+    }
+    if ((typed & 0xFF000000UL) == 0x01000000UL) {
+        return static_cast<uint32_t>(typed & 0xFFFFFFUL);
+    }
+    return 0;
+}
+
+} // namespace
+
+void forget_keyboard_mapping()
+{
+    masks_known = false;
+}
+
+void translate_key(const XKeyEvent& event)
+{
+    if (!masks_known) {
+        find_modifier_masks();
+    }
+    XKeyEvent copy = event;
+    KeySym base = XLookupKeysym(&copy, 0);
+    key_modifiers mods{(event.state & ShiftMask) != 0, (event.state & ControlMask) != 0,
+                       (event.state & alt_mask) != 0, (event.state & altgr_mask) != 0,
+                       (event.state & num_lock_mask) != 0};
+    key_result result = key_for_x11(static_cast<uint32_t>(base), mods);
+    switch (result.effect) {
+    case key_effect::nothing:
+        return;
+    case key_effect::fullscreen:
+        toggle_fullscreen();
+        return;
+    case key_effect::codes:
+        post_key_result(result);
+        return;
+    case key_effect::text: {
+        char text[8];
+        KeySym typed = NoSymbol;
+        XLookupString(&copy, text, sizeof text, &typed, nullptr);
+        int16_t code = pc_code_for_character(typed_code_point(typed));
+        if (code >= 0) {
+            post_key(static_cast<uint8_t>(code));
+        }
+        return;
+    }
+    }
+}

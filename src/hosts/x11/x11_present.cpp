@@ -1,0 +1,462 @@
+// Presenting the frame in the X11 host's window. With RENDER the picture
+// lives in a server-side pixmap of its own size, in memory shared with the
+// server where MIT-SHM allows (else each changed box is sent with
+// XPutImage), and the server scales the changed boxes into the window,
+// nearest neighbour. Without RENDER the changed boxes are scaled here and
+// sent to the window with XPutImage, a band at a time. Either way only the
+// changed boxes are converted, into the pixels of whatever TrueColor visual
+// the window has (15, 16, 24 or 30 bits deep, 16 or 32 bits a pixel).
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <X11/extensions/Xrender.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "hosts/posix/posix_trace.h"
+#include "hosts/x11/x11_host.h"
+#include "platform/host.h"
+#include "platform/input.h"
+
+namespace {
+
+constexpr int MAX_WIDTH = 640, MAX_HEIGHT = 480;
+
+// Pixels on their way to the server: a box of the picture, or a band of
+// the scaled window. Kept here, so nothing is allocated for them.
+alignas(8) unsigned char staging[MAX_WIDTH * MAX_HEIGHT * 4];
+
+struct present_state {
+    bool active = false;
+    bool rendered = false; // the server holds the picture and scales it
+    int bytes = 4;         // per pixel: 2 or 4
+    unsigned long masks[3] = {};
+    uint32_t palette[16] = {}; // as last converted, 0xRRGGBB
+    uint32_t colours[16] = {}; // the same in the window's pixels
+    bool colours_known = false;
+    GC gc = nullptr;
+    XImage* image = nullptr; // describes staging (or the shared pixels)
+    // RENDER: the pixmap, its picture (scaled by a transform) and the window's.
+    Pixmap pixmap = 0;
+    Picture source = 0, target = 0;
+    int transform_scale = 0;
+    XShmSegmentInfo segment{};
+    unsigned char* shared = nullptr; // the pixmap's own pixels, when shared
+    // What the window shows: laid out so in a window of this size, and whole.
+    bool painted = false;
+    window_layout painted_layout{};
+    int32_t painted_width = 0, painted_height = 0;
+};
+
+present_state ps;
+
+uint32_t channel(uint32_t value8, unsigned long mask)
+{
+    int shift = std::countr_zero(mask);
+    unsigned long top = mask >> shift;
+    return static_cast<uint32_t>((value8 * top + 127) / 255) << shift;
+}
+
+void update_colours(const uint32_t* palette)
+{
+    for (int i = 0; i < 16; i++) {
+        uint32_t rgb = palette[i];
+        ps.palette[i] = rgb;
+        ps.colours[i] = channel(rgb >> 16 & 0xff, ps.masks[0]) | channel(rgb >> 8 & 0xff, ps.masks[1]) |
+                        channel(rgb & 0xff, ps.masks[2]);
+    }
+    ps.colours_known = true;
+}
+
+// Window rectangle [dx0, dx1) x [dy0, dy1), all inside the picture as laid
+// out by `at`, into rows of `pitch` bytes: the first row's of the rectangle
+// at out. A row that shows the same frame row as the one above is a copy.
+template <class Pixel>
+void convert(const host_frame& frame, const window_layout& at, int32_t dx0, int32_t dy0, int32_t dx1, int32_t dy1,
+             unsigned char* out, size_t pitch)
+{
+    Pixel colours[16];
+    for (int i = 0; i < 16; i++) {
+        colours[i] = static_cast<Pixel>(ps.colours[i]);
+    }
+    int32_t built_for = -1;
+    size_t row_bytes = static_cast<size_t>(dx1 - dx0) * sizeof(Pixel);
+    for (int32_t dy = dy0; dy < dy1; dy++) {
+        unsigned char* row = out + static_cast<size_t>(dy - dy0) * pitch;
+        int32_t fy = picture_row_source(static_cast<int16_t>((dy - at.top) / at.scale), x11.frame_height, x11.shape);
+        if (fy == built_for) {
+            std::memcpy(row, row - pitch, row_bytes);
+            continue;
+        }
+        built_for = fy;
+        const uint8_t* source = frame.pixels + static_cast<size_t>(fy) * static_cast<size_t>(frame.width);
+        auto* pixel = reinterpret_cast<Pixel*>(row);
+        for (int32_t dx = dx0; dx < dx1;) {
+            int32_t fx = (dx - at.left) / at.scale;
+            Pixel colour = colours[source[fx] & 15];
+            for (int32_t end = std::min(dx1, at.left + (fx + 1) * at.scale); dx < end; dx++) {
+                *pixel++ = colour;
+            }
+        }
+    }
+}
+
+void convert_any(const host_frame& frame, const window_layout& at, int32_t dx0, int32_t dy0, int32_t dx1,
+                 int32_t dy1, unsigned char* out, size_t pitch)
+{
+    if (ps.bytes == 2) {
+        convert<uint16_t>(frame, at, dx0, dy0, dx1, dy1, out, pitch);
+    } else {
+        convert<uint32_t>(frame, at, dx0, dy0, dx1, dy1, out, pitch);
+    }
+}
+
+// Converts window rectangle [dx0, dx1) x [dy0, dy1) of the picture laid out
+// as `at` into staging and sends it to `drawable` at the same place less
+// (shift_x, shift_y), in bands of as many rows as staging holds.
+void send(const host_frame& frame, const window_layout& at, Drawable drawable, int32_t dx0, int32_t dy0,
+          int32_t dx1, int32_t dy1)
+{
+    if (dx0 >= dx1 || dy0 >= dy1) {
+        return;
+    }
+    auto pitch = static_cast<size_t>(((dx1 - dx0) * ps.bytes + 3) / 4 * 4);
+    auto band = static_cast<int32_t>(sizeof staging / pitch);
+    for (int32_t y = dy0; y < dy1; y += band) {
+        int32_t y1 = std::min(dy1, y + band);
+        convert_any(frame, at, dx0, y, dx1, y1, staging, pitch);
+        ps.image->width = dx1 - dx0;
+        ps.image->height = y1 - y;
+        ps.image->bytes_per_line = static_cast<int>(pitch);
+        XPutImage(x11.display, drawable, ps.gc, ps.image, 0, 0, dx0, y, static_cast<unsigned>(dx1 - dx0),
+                  static_cast<unsigned>(y1 - y));
+    }
+}
+
+// The rectangle of a window of width x height that shows frame box
+// [x0, x1) x [y0, y1) with the picture laid out as `at`; empty when none of
+// it shows.
+void window_rect(const window_layout& at, int32_t width, int32_t height, const host_box& box, int32_t* r)
+{
+    int16_t p0 = 0, p1 = 0;
+    int16_t y0 = std::clamp<int16_t>(box.y0, 0, x11.frame_height), y1 = std::clamp<int16_t>(box.y1, 0, x11.frame_height);
+    picture_rows_of(y0, std::max(y0, y1), x11.frame_height, x11.shape, &p0, &p1);
+    int32_t x0 = std::clamp<int32_t>(box.x0, 0, x11.frame_width), x1 = std::clamp<int32_t>(box.x1, 0, x11.frame_width);
+    r[0] = std::clamp(at.left + x0 * at.scale, 0, width);
+    r[1] = std::clamp(at.top + p0 * at.scale, 0, height);
+    r[2] = std::clamp(at.left + std::max(x0, x1) * at.scale, r[0], width);
+    r[3] = std::clamp(at.top + p1 * at.scale, r[1], height);
+}
+
+void fill_borders(const window_layout& at)
+{
+    int32_t right = at.left + at.width, bottom = at.top + at.height, w = x11.width, h = x11.height;
+    XRectangle borders[4];
+    int count = 0;
+    auto add = [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+        x0 = std::clamp(x0, 0, w), x1 = std::clamp(x1, 0, w);
+        y0 = std::clamp(y0, 0, h), y1 = std::clamp(y1, 0, h);
+        if (x0 < x1 && y0 < y1) {
+            borders[count++] = XRectangle{static_cast<short>(x0), static_cast<short>(y0),
+                                          static_cast<unsigned short>(x1 - x0), static_cast<unsigned short>(y1 - y0)};
+        }
+    };
+    add(0, 0, w, at.top);
+    add(0, bottom, w, h);
+    add(0, at.top, at.left, bottom);
+    add(right, at.top, w, bottom);
+    if (count > 0) {
+        XFillRectangles(x11.display, x11.window, ps.gc, borders, count);
+    }
+}
+
+// Whether the window still shows the whole picture as laid out now.
+bool painted_as(const window_layout& at)
+{
+    const window_layout& b = ps.painted_layout;
+    return ps.painted && at.scale == b.scale && at.left == b.left && at.top == b.top &&
+           x11.width == ps.painted_width && x11.height == ps.painted_height;
+}
+
+void note_painted(const window_layout& at)
+{
+    ps.painted = true;
+    ps.painted_layout = at;
+    ps.painted_width = x11.width;
+    ps.painted_height = x11.height;
+}
+
+// ---- RENDER ------------------------------------------------------------------
+
+// Scales window rectangle r of the pixmap's picture into the window.
+void composite(const window_layout& at, const int32_t* r)
+{
+    if (r[0] >= r[2] || r[1] >= r[3]) {
+        return;
+    }
+    if (at.scale != ps.transform_scale) {
+        // Window pixel (x, y) shows pixmap pixel (x / scale, y / scale); the
+        // reciprocal is exact for powers of two and close enough for the
+        // rest that no pixel centre crosses into a neighbour's block.
+        XFixed step = XDoubleToFixed(1.0 / at.scale);
+        XTransform transform{{{step, 0, 0}, {0, step, 0}, {0, 0, XDoubleToFixed(1.0)}}};
+        XRenderSetPictureTransform(x11.display, ps.source, &transform);
+        ps.transform_scale = at.scale;
+    }
+    XRenderComposite(x11.display, PictOpSrc, ps.source, None, ps.target, r[0] - at.left, r[1] - at.top, 0, 0, r[0],
+                     r[1], static_cast<unsigned>(r[2] - r[0]), static_cast<unsigned>(r[3] - r[1]));
+}
+
+void paint_whole_from_pixmap(const window_layout& at)
+{
+    fill_borders(at);
+    int32_t whole[4] = {std::max(at.left, 0), std::max(at.top, 0), std::min(at.left + at.width, x11.width),
+                        std::min(at.top + at.height, x11.height)};
+    composite(at, whole);
+    note_painted(at);
+}
+
+bool attach_failed = false;
+
+extern "C" int note_attach_failure(Display*, XErrorEvent*)
+{
+    attach_failed = true;
+    return 0;
+}
+
+// A pixmap whose pixels live in memory shared with the server, when the
+// server offers that (it must run on this machine, in our byte order).
+Pixmap shared_pixmap(int pixel_bytes)
+{
+    int major = 0, minor = 0;
+    Bool pixmaps = False;
+    int native = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+    // Asked whether it is there first: asking its version where it is not
+    // makes Xlib print a line of its own on standard error.
+    if (XShmQueryExtension(x11.display) == False || XShmQueryVersion(x11.display, &major, &minor, &pixmaps) == False ||
+        pixmaps == False || XShmPixmapFormat(x11.display) != ZPixmap || ImageByteOrder(x11.display) != native) {
+        return 0;
+    }
+    size_t bytes = static_cast<size_t>(x11.frame_width) * static_cast<size_t>(x11.picture_height) *
+                   static_cast<size_t>(pixel_bytes);
+    int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (id < 0) {
+        return 0;
+    }
+    void* memory = shmat(id, nullptr, 0);
+    if (memory == reinterpret_cast<void*>(-1)) {
+        shmctl(id, IPC_RMID, nullptr);
+        return 0;
+    }
+    ps.segment.shmid = id;
+    ps.segment.shmaddr = static_cast<char*>(memory);
+    ps.segment.readOnly = False;
+    // A server elsewhere refuses the segment; that is an answer, not an
+    // error to end the program over.
+    XSync(x11.display, False);
+    attach_failed = false;
+    XErrorHandler previous = XSetErrorHandler(note_attach_failure);
+    XShmAttach(x11.display, &ps.segment);
+    XSync(x11.display, False);
+    XSetErrorHandler(previous);
+    shmctl(id, IPC_RMID, nullptr); // gone once both sides let go
+    if (attach_failed) {
+        shmdt(memory);
+        ps.segment = XShmSegmentInfo{};
+        return 0;
+    }
+    ps.shared = static_cast<unsigned char*>(memory);
+    return XShmCreatePixmap(x11.display, x11.window, ps.segment.shmaddr, &ps.segment,
+                            static_cast<unsigned>(x11.frame_width), static_cast<unsigned>(x11.picture_height),
+                            static_cast<unsigned>(x11.depth));
+}
+
+bool open_render()
+{
+    int event_base = 0, error_base = 0;
+    if (XRenderQueryExtension(x11.display, &event_base, &error_base) == False) {
+        return false;
+    }
+    XRenderPictFormat* format = XRenderFindVisualFormat(x11.display, x11.visual);
+    if (format == nullptr) {
+        return false;
+    }
+    ps.pixmap = shared_pixmap(ps.bytes);
+    if (ps.pixmap == 0) {
+        ps.pixmap = XCreatePixmap(x11.display, x11.window, static_cast<unsigned>(x11.frame_width),
+                                  static_cast<unsigned>(x11.picture_height), static_cast<unsigned>(x11.depth));
+    }
+    ps.source = XRenderCreatePicture(x11.display, ps.pixmap, format, 0, nullptr);
+    char nearest[] = FilterNearest;
+    XRenderSetPictureFilter(x11.display, ps.source, nearest, nullptr, 0);
+    ps.target = XRenderCreatePicture(x11.display, x11.window, format, 0, nullptr);
+    ps.transform_scale = 0;
+    return true;
+}
+
+// The changed boxes (all of the frame when whole) into the pixmap.
+void upload(const host_frame& frame, bool whole)
+{
+    const window_layout unscaled{1, 0, 0, x11.frame_width, x11.picture_height};
+    host_box all{0, 0, x11.frame_width, x11.frame_height};
+    for (int i = 0; i < (whole ? 1 : frame.changed_count); i++) {
+        int32_t r[4];
+        window_rect(unscaled, unscaled.width, unscaled.height, whole ? all : frame.changed[i], r);
+        if (ps.shared != nullptr) {
+            size_t pitch = static_cast<size_t>(x11.frame_width) * static_cast<size_t>(ps.bytes);
+            convert_any(frame, unscaled, r[0], r[1], r[2], r[3],
+                        ps.shared + static_cast<size_t>(r[1]) * pitch + static_cast<size_t>(r[0] * ps.bytes), pitch);
+        } else {
+            send(frame, unscaled, ps.pixmap, r[0], r[1], r[2], r[3]);
+        }
+    }
+}
+
+} // namespace
+
+bool present_open(const char** why)
+{
+    present_close();
+    int count = 0;
+    XPixmapFormatValues* formats = XListPixmapFormats(x11.display, &count);
+    int bits = 0;
+    for (int i = 0; i < count; i++) {
+        if (formats[i].depth == x11.depth) {
+            bits = formats[i].bits_per_pixel;
+        }
+    }
+    if (formats != nullptr) {
+        XFree(formats);
+    }
+    if (bits != 16 && bits != 32) {
+        *why = "cannot draw into the window: its pixels are neither 16 nor 32 bits";
+        return false;
+    }
+    ps.bytes = bits / 8;
+    ps.masks[0] = x11.visual->red_mask;
+    ps.masks[1] = x11.visual->green_mask;
+    ps.masks[2] = x11.visual->blue_mask;
+    ps.image = XCreateImage(x11.display, x11.visual, static_cast<unsigned>(x11.depth), ZPixmap, 0,
+                            reinterpret_cast<char*>(staging), 1, 1, 32, 0);
+    if (ps.image == nullptr) {
+        *why = "cannot draw into the window: no image of its pixels";
+        return false;
+    }
+    // Our pixels are in our byte order; Xlib turns them round for a
+    // server of the other one.
+    ps.image->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+    ps.gc = XCreateGC(x11.display, x11.window, 0, nullptr);
+    XSetForeground(x11.display, ps.gc, 0);
+    ps.rendered = open_render();
+    ps.colours_known = false;
+    ps.painted = false;
+    ps.active = true;
+    return true;
+}
+
+void present_close()
+{
+    if (!ps.active) {
+        return;
+    }
+    if (ps.rendered) {
+        XRenderFreePicture(x11.display, ps.target);
+        XRenderFreePicture(x11.display, ps.source);
+        XFreePixmap(x11.display, ps.pixmap);
+    }
+    if (ps.shared != nullptr) {
+        XShmDetach(x11.display, &ps.segment);
+        XSync(x11.display, False); // the server lets go before we do
+        shmdt(ps.segment.shmaddr);
+    }
+    XFreeGC(x11.display, ps.gc);
+    ps.image->data = nullptr; // ours, not Xlib's to free
+    XDestroyImage(ps.image);
+    ps = present_state{};
+}
+
+void repaint_window()
+{
+    if (!ps.active) {
+        return;
+    }
+    ps.painted = false;
+    if (!x11.viewable) {
+        return;
+    }
+    if (ps.rendered && x11.frame_held) {
+        paint_whole_from_pixmap(current_layout());
+        XFlush(x11.display);
+    } else {
+        post_repaint();
+    }
+}
+
+void host_present(const host_frame& frame)
+{
+    present_times times{};
+    if (trace_enabled) {
+        times.begin_ns = trace_clock_ns();
+    }
+    if (!ps.active || frame.width != x11.frame_width || frame.height != x11.frame_height) {
+        return;
+    }
+    bool new_colours = !ps.colours_known || std::memcmp(frame.palette, ps.palette, sizeof ps.palette) != 0;
+    if (new_colours) {
+        update_colours(frame.palette);
+    }
+    window_layout at = current_layout();
+    bool whole = new_colours || !painted_as(at);
+    int32_t sent[4] = {x11.width, x11.height, 0, 0};
+    auto note_sent = [&](const int32_t* r) {
+        sent[0] = std::min(sent[0], r[0]), sent[1] = std::min(sent[1], r[1]);
+        sent[2] = std::max(sent[2], r[2]), sent[3] = std::max(sent[3], r[3]);
+    };
+    if (ps.rendered) {
+        upload(frame, new_colours || !x11.frame_held);
+        x11.frame_held = true;
+        times.converted_ns = trace_enabled ? trace_clock_ns() : 0;
+        if (x11.viewable && whole) {
+            paint_whole_from_pixmap(at);
+        } else if (x11.viewable) {
+            for (int i = 0; i < frame.changed_count; i++) {
+                int32_t r[4];
+                window_rect(at, x11.width, x11.height, frame.changed[i], r);
+                composite(at, r);
+                note_sent(r);
+            }
+        }
+    } else {
+        x11.frame_held = true;
+        if (x11.viewable) {
+            host_box all{0, 0, x11.frame_width, x11.frame_height};
+            if (whole) {
+                fill_borders(at);
+                note_painted(at);
+            }
+            for (int i = 0; i < (whole ? 1 : frame.changed_count); i++) {
+                int32_t r[4];
+                window_rect(at, x11.width, x11.height, whole ? all : frame.changed[i], r);
+                send(frame, at, x11.window, r[0], r[1], r[2], r[3]);
+                note_sent(r);
+            }
+        }
+        times.converted_ns = trace_enabled ? trace_clock_ns() : 0;
+    }
+    XFlush(x11.display);
+    if (trace_enabled) {
+        times.handed_ns = trace_clock_ns();
+        times.full = whole;
+        times.width = whole ? x11.width : std::max(0, sent[2] - sent[0]);
+        times.height = whole ? x11.height : std::max(0, sent[3] - sent[1]);
+        trace_note_present(times);
+        static bool first_traced = false;
+        if (!first_traced) {
+            first_traced = true;
+            trace_phase("first_present");
+        }
+    }
+}
