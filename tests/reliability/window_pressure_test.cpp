@@ -64,6 +64,9 @@ TEST_P(ending_signal_test, EndsTheGameAtOnceBehindABacklogOfClicks)
 {
     constexpr int CLICKS = 25000;
     constexpr double LIMIT_MS = 500;
+    if (!current_desktop().ends_on_signals) {
+        GTEST_SKIP() << "the game gets no POSIX signals on this desktop";
+    }
     ASSERT_NO_FATAL_FAILURE(start({}));
     fake_pointer pointer(display());
     ASSERT_TRUE(pointer.usable()) << "no X test extension on the server";
@@ -296,6 +299,12 @@ std::string escaped(const std::string& text)
 // run ends in a defined way: never an abort, never a signal.
 TEST_F(address_space_test, EveryLimitEndsInADefinedWay)
 {
+    if (!current_desktop().launcher.empty()) {
+        // Under ulimit -v 1000000 wine64 aborts in its own virtual_init
+        // (status 134) before the exe is loaded: a limit would measure the
+        // launcher, not the game.
+        GTEST_SKIP() << "the launcher reserves its own address space before the game runs";
+    }
     if (!std::filesystem::exists(binary())) {
         GTEST_SKIP() << "no game built without sanitizers at " << binary();
     }

@@ -1,14 +1,12 @@
-// minehunt.exe under Wine behind storms of right clicks, a different number
-// on every square of the default board, with every click to count: each
-// square ends with the mark its number of clicks gives (none, mine,
-// possible mine, round again) and the mines line agrees. A storm of 10,000
-// clicks comes through the X server as a mouse's would, sent with the X
-// test extension as fast as the server takes them (Wine then hands them to
-// the game more slowly than the game reads them). A storm of more than
-// 100,000 is posted straight into the window's message queue, far faster
-// than the game takes it, so the mouse driver's queue is full nearly all
-// the time and the rest must wait in the window's queue, none lost or
-// misplaced.
+// minehunt.exe under Wine behind a storm of more than 100,000 right clicks,
+// a different number on every square of the default board, posted straight
+// into the window's message queue far faster than the game takes them: the
+// mouse driver's queue is full nearly all the time and the rest must wait
+// in the window's queue, none lost or misplaced. Each square must end with
+// the mark its number of clicks gives (none, mine, possible mine, round
+// again), and the mines line agree. (Storms through the X server, where
+// Wine hands the clicks over more slowly than the game reads them, are the
+// desktop suite's.)
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -16,7 +14,6 @@
 #include <sstream>
 #include <vector>
 
-#include "fake_pointer.h"
 #include "wine_fixture.h"
 
 namespace {
@@ -56,15 +53,15 @@ protected:
         }
         board_ = board_of(COLUMNS, ROWS);
         window_geometry at = geometry(window());
-        int offset_x = 0, offset_y = 0;
-        frame_placement(at.width, at.height, scale_, offset_x, offset_y);
-        // The screen position of the first square's centre.
-        left_ = at.x + offset_x + scale_ * (board_.x0(0) + 7);
-        top_ = at.y + offset_y + scale_ * (board_.y0(0) + 7);
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        window_point(board_.x0(0) + 7, board_.y0(0) + 7, x0, y0);
+        window_point(board_.x0(1) + 7, board_.y0(1) + 7, x1, y1);
+        // The screen position of the first square's centre, and the pitch.
+        left_ = at.x + x0;
+        top_ = at.y + y0;
+        pitch_ = x1 - x0;
     }
 
-    int screen_x(int c) const { return left_ + 15 * scale_ * c; }
-    int screen_y(int r) const { return top_ + 15 * scale_ * r; }
 
     // Waits until every square shows the mark of its clicks and the mines
     // line agrees; says what is wrong when that never comes.
@@ -115,27 +112,8 @@ protected:
     }
 
     board_geometry board_{};
-    int scale_ = 0, left_ = 0, top_ = 0;
+    int left_ = 0, top_ = 0, pitch_ = 0;
 };
-
-TEST_F(Win32Storm, TenThousandClicksThroughTheXServerLoseNone)
-{
-    fake_pointer pointer(display());
-    ASSERT_TRUE(pointer.usable()) << "no X test extension on the server";
-    storm sent(10);
-    auto began = std::chrono::steady_clock::now();
-    for (int c = 0; c < COLUMNS; c++) {
-        for (int r = 0; r < ROWS; r++) {
-            pointer.move_to(screen_x(c), screen_y(r));
-            for (int i = sent.at(c, r); i > 0; i--) {
-                pointer.click(3);
-            }
-        }
-    }
-    pointer.sync();
-    park_pointer();
-    expect_every_click_counted(sent, began, "through the X server");
-}
 
 TEST_F(Win32Storm, AHundredThousandClicksPostedIntoTheWindowsQueueLoseNone)
 {
@@ -143,9 +121,8 @@ TEST_F(Win32Storm, AHundredThousandClicksPostedIntoTheWindowsQueueLoseNone)
     // nearly all waiting in the window's queue while the game takes them.
     storm sent(118);
     ASSERT_GE(sent.total, 100000);
-    std::vector<std::string> command{WINE_PROGRAM, POST_CLICKS_EXE, std::to_string(screen_x(0)),
-                                     std::to_string(screen_y(0)), std::to_string(15 * scale_),
-                                     std::to_string(COLUMNS), std::to_string(ROWS)};
+    std::vector<std::string> command{WINE_PROGRAM, POST_CLICKS_EXE, std::to_string(left_), std::to_string(top_),
+                                     std::to_string(pitch_), std::to_string(COLUMNS), std::to_string(ROWS)};
     for (int n : sent.clicks) {
         command.push_back(std::to_string(n));
     }

@@ -30,6 +30,9 @@ void window_test::TearDown()
         game_.reset();
     }
     window_manager_.reset();
+    if (server_ != nullptr && current_desktop().after_each_test != nullptr) {
+        current_desktop().after_each_test(display());
+    }
     server_.reset();
 }
 
@@ -79,8 +82,12 @@ std::string window_test::binary() const
 void window_test::launch(const std::vector<std::string>& args, const std::vector<std::string>& environment,
                          int frame_height)
 {
-    std::vector<std::string> argv{binary()};
-    argv.insert(argv.end(), args.begin(), args.end());
+    launch_command(game_command(binary(), args), environment, frame_height);
+}
+
+void window_test::launch_command(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+                                 int frame_height)
+{
     frame_height_ = frame_height;
     // The short screen is shown tall unless square pixels are asked for.
     rows_repeated_ = frame_height == EGA_FRAME_HEIGHT;
@@ -93,7 +100,7 @@ void window_test::launch(const std::vector<std::string>& args, const std::vector
     }
     std::vector<std::string> settings = current_desktop().environment;
     settings.insert(settings.end(), environment.begin(), environment.end());
-    game_ = std::make_unique<game_process>(binary(), argv, display(), -1, settings);
+    game_ = std::make_unique<game_process>(argv.front(), argv, display(), -1, settings);
 }
 
 void window_test::start(const std::vector<std::string>& args, const std::vector<std::string>& environment,

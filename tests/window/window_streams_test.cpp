@@ -25,10 +25,11 @@ const char* stream_name(int fd)
 TEST_F(WindowStreams, RefusedCommandLineEndsWithOneWhateverStreamIsClosed)
 {
     for (int closed_fd : {0, 1, 2}) {
-        game_process game(binary(), {binary(), "-5"}, display(), closed_fd, current_desktop().environment);
+        std::vector<std::string> command = game_command(binary(), {"-5"});
+        game_process game(command.front(), command, display(), closed_fd, current_desktop().environment);
         process_end end = game.wait_for_end(START_TIMEOUT_MS).value_or(process_end{});
         EXPECT_TRUE(end.exited && end.status == 1) << stream_name(closed_fd) << " closed: " << end.describe();
-        EXPECT_EQ(game.standard_error(), closed_fd == 2 ? "" : usage_text(binary()))
+        EXPECT_EQ(game.standard_error(), closed_fd == 2 ? "" : usage_text(name_seen_by(binary())))
             << stream_name(closed_fd) << " closed";
         EXPECT_EQ(game.standard_output(), "") << stream_name(closed_fd) << " closed";
     }
@@ -37,7 +38,8 @@ TEST_F(WindowStreams, RefusedCommandLineEndsWithOneWhateverStreamIsClosed)
 TEST_F(WindowStreams, GameEndsWithEscWhateverStreamIsClosed)
 {
     for (int closed_fd : {0, 1, 2}) {
-        game_process game(binary(), {binary(), "5", "5"}, display(), closed_fd, current_desktop().environment);
+        std::vector<std::string> command = game_command(binary(), {"5", "5"});
+        game_process game(command.front(), command, display(), closed_fd, current_desktop().environment);
         std::string id;
         bool shown = poll_until(
             [&] {
@@ -74,10 +76,12 @@ TEST_F(WindowStreams, UsageTextIsByteExactUnderX)
     std::vector<std::string> environment{"DISPLAY=" + display(), "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR=",
                                          "SDL_VIDEODRIVER="};
     environment.insert(environment.end(), current_desktop().environment.begin(), current_desktop().environment.end());
-    process_result result = run_process(binary(), {binary(), "-5"}, environment);
+    std::vector<std::string> command = game_command(binary(), {"-5"});
+    process_result result = run_process(command.front(), command, environment);
     EXPECT_FALSE(result.timed_out);
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, usage_text(binary())) << "LSAN_OPTIONS="
+    EXPECT_EQ(result.err, usage_text(name_seen_by(binary()))) << "LSAN_OPTIONS="
                                                        << (std::getenv("LSAN_OPTIONS") ? std::getenv("LSAN_OPTIONS") : "");
     EXPECT_EQ(result.out, "");
 }
+
