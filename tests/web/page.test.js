@@ -15,6 +15,7 @@ const { chromium } = require('playwright-core');
 
 const site = process.env.MINEHUNT_SITE;
 const usageProgram = process.env.MINEHUNT_USAGE_TEXT;
+const version = process.env.MINEHUNT_VERSION;
 
 // The standard 16-colour palette's entries the game draws with.
 const BLACK = 0x000000;
@@ -38,6 +39,36 @@ function board(columns, rows) {
 
 function square(b, column, row) {
   return { x0: b.left + 15 * column, y0: b.top + 15 * row };
+}
+
+// The screen an address asks for: its frame's rows, and whether the canvas
+// shows them tall (the 640 x 350 screen's rows repeated to 480, as a monitor
+// of the time showed them: canvas row s shows frame row floor((2s + 1) *
+// 350 / 960), the row at its centre) or as they are.
+function screenOf(query) {
+  const fragment = decodeURIComponent(query.split('#')[1] || '').toLowerCase();
+  if (fragment === 'ega') return { rows: 350, tall: true };
+  if (fragment === 'ega-square') return { rows: 350, tall: false };
+  return { rows: FRAME_HEIGHT, tall: false };
+}
+
+function canvasHeight(screen) {
+  return screen.tall ? FRAME_HEIGHT : screen.rows;
+}
+
+function sourceRow(screen, s) {
+  return screen.tall ? Math.floor(((2 * s + 1) * screen.rows) / (2 * FRAME_HEIGHT)) : s;
+}
+
+// The canvas rows [first, last] showing frame row y.
+function canvasRows(screen, y) {
+  if (!screen.tall) return [y, y];
+  let first = Math.floor((y * FRAME_HEIGHT) / screen.rows);
+  while (first > 0 && sourceRow(screen, first - 1) >= y) first--;
+  while (sourceRow(screen, first) < y) first++;
+  let last = first;
+  while (last + 1 < FRAME_HEIGHT && sourceRow(screen, last + 1) === y) last++;
+  return [first, last];
 }
 
 // The status lines: 11 text cells from x 0, centred on these rows.
@@ -112,9 +143,11 @@ async function open(query, { viewport = { width: 1280, height: 720 }, deviceScal
   page.on('console', (message) => {
     if (message.type() === 'error') page.errors.push(message.text());
   });
+  page.screen = screenOf(query);
   if (prepare) await page.addInitScript(prepare);
   await page.goto(`${origin}/index.html${query}`);
-  await page.waitForFunction(() => !document.getElementById('stage').hidden || !document.getElementById('again').hidden);
+  await page.waitForFunction(() => !document.getElementById('stage').hidden || !document.getElementById('again').hidden ||
+                                   document.getElementById('menu-dialog').open);
   return page;
 }
 
@@ -123,8 +156,10 @@ async function close(page) {
   await page.context().close();
 }
 
-// The canvas's colours (0xRRGGBB) at frame pixels [[x, y], ...].
+// The canvas's colours (0xRRGGBB) at frame pixels [[x, y], ...]: each read
+// from the first canvas row showing its frame row.
 async function colours(page, points) {
+  const onCanvas = points.map(([x, y]) => [x, canvasRows(page.screen, y)[0]]);
   return page.evaluate((wanted) => {
     const canvas = document.getElementById('screen');
     const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
@@ -132,7 +167,20 @@ async function colours(page, points) {
       const i = (y * canvas.width + x) * 4;
       return (data[i] << 16) | (data[i + 1] << 8) | data[i + 2];
     });
-  }, points);
+  }, onCanvas);
+}
+
+// Every row of the canvas, each as one string of its RGBA bytes.
+async function canvasLines(page) {
+  return page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const lines = [];
+    for (let y = 0; y < canvas.height; y++) {
+      lines.push(Array.from(data.subarray(y * canvas.width * 4, (y + 1) * canvas.width * 4)).join(','));
+    }
+    return lines;
+  });
 }
 
 // Reads again and again until the reading passes `done` or the page has had
@@ -201,15 +249,17 @@ async function lineColours(page, yCentre) {
   return colours(page, points);
 }
 
-// Where frame pixel (x, y) lies on the page, in CSS pixels.
+// Where frame pixel (x, y) lies on the page, in CSS pixels: the middle of
+// the canvas rows showing it.
 async function pagePoint(page, x, y) {
   const rect = await page.evaluate(() => {
     const r = document.getElementById('screen').getBoundingClientRect();
     return { left: r.left, top: r.top, width: r.width, height: r.height };
   });
+  const [first, last] = canvasRows(page.screen, y);
   return {
     x: rect.left + ((x + 0.5) * rect.width) / FRAME_WIDTH,
-    y: rect.top + ((y + 0.5) * rect.height) / FRAME_HEIGHT,
+    y: rect.top + (((first + last + 1) / 2) * rect.height) / canvasHeight(page.screen),
   };
 }
 
@@ -412,6 +462,34 @@ describe('keys and the end of the program', () => {
     await close(page);
   });
 
+  // Each gave the PC a code (Alt+A 0 and 30, Alt+1 0 and 120, Shift+Tab 0
+  // and 15, Ctrl+[ 27), so each ends the game in progress; 27 ends the
+  // program as Esc does.
+  test('Alt with a letter or a digit and Shift+Tab end a game; Ctrl+[ is Esc', async () => {
+    const page = await open('?5+5+-1');
+    await page.evaluate(() => {
+      window.taken = {};
+      window.addEventListener('keydown', (event) => {
+        window.taken[event.code] = event.defaultPrevented;
+      });
+    });
+    const b = board(5, 5);
+    for (const key of ['Alt+KeyA', 'Alt+Digit1', 'Shift+Tab', 'Control+Shift+F5', 'Alt+ArrowUp']) {
+      await click(page, b, 2, 2, 'right');
+      await parkPointer(page);
+      assert.deepEqual(await settledMark(page, b, 2, 2, RED_MARK), RED_MARK);
+      await page.keyboard.press(key);
+      assert.deepEqual(await settledMark(page, b, 2, 2, NO_MARK), NO_MARK, `${key} started a new game`);
+    }
+    await page.keyboard.press('Control+BracketLeft');
+    assert.equal(exitStatus((await ending(page)).ending), 0);
+    assert.deepEqual(await page.evaluate(() => window.taken), {
+      AltLeft: false, KeyA: true, Digit1: true, ShiftLeft: false, Tab: true, ControlLeft: false, F5: true,
+      ArrowUp: true, BracketLeft: true,
+    }, 'the keys the game took were not the browser\'s; the modifiers alone were');
+    await close(page);
+  });
+
   test('the time line counts on while the game sits idle', async () => {
     const page = await open('?5+5+-1');
     const first = await lineColours(page, TIME_LINE_Y);
@@ -429,6 +507,34 @@ describe('start-up failures', () => {
     assert.equal(end.text, usage);
     assert.equal(exitStatus(end.ending), 1);
     assert.equal(await page.evaluate(() => performance.getEntriesByName('first-frame').length), 0, 'no board flashed');
+    assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('console')).fontSize), '16px',
+                 'at its own size where it fits');
+    await close(page);
+  });
+
+  test('on a 390 px phone the usage text fits by its size, its lines unwrapped, and nothing scrolls sideways', async () => {
+    const page = await open('?x', onPhone(PHONE));
+    const end = await ending(page);
+    assert.equal(end.text, execFileSync(usageProgram).toString('latin1'));
+    const shown = await page.evaluate(() => {
+      const text = document.getElementById('console');
+      const style = getComputedStyle(text);
+      return {
+        page: [document.documentElement.scrollWidth, document.documentElement.clientWidth],
+        text: [text.scrollWidth, text.clientWidth],
+        font: parseFloat(style.fontSize),
+        whiteSpace: style.whiteSpace,
+        lines: Math.round(text.getBoundingClientRect().height / parseFloat(style.lineHeight)),
+      };
+    });
+    assert.ok(shown.page[0] <= PHONE.width && shown.page[1] === PHONE.width, `the page is ${shown.page[0]} px wide`);
+    assert.ok(shown.text[0] <= shown.text[1], `the longest line needs ${shown.text[0]} px of ${shown.text[1]}`);
+    assert.ok(shown.font < 16 && shown.font > 4, `the font is ${shown.font} px`);
+    assert.equal(shown.whiteSpace, 'pre');
+    assert.equal(shown.lines, 16, 'the 13 lines and 3 empty ones, none wrapped');
+    await page.mouse.wheel(400, 0);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+    assert.equal(await page.evaluate(() => window.scrollX), 0);
     await close(page);
   });
 
@@ -495,13 +601,13 @@ async function finger(page) {
   };
   return {
     park,
-    async tap(b, column, row) {
+    async tap(b, column, row, { then = park } = {}) {
       await touch('touchStart', [await at(b, column, row)]);
       await wait(40);
       await touch('touchMove', [await at(b, column, row, 9, 8)]); // a finger rolls a little
       await wait(40);
       await touch('touchEnd', []);
-      await park();
+      await then();
     },
     async longPress(b, column, row) {
       await touch('touchStart', [await at(b, column, row)]);
@@ -556,6 +662,22 @@ describe('touch on a phone', () => {
       await f.park();
       assert.deepEqual(await settle(() => looks(page, b), (l) => l.flat().every((x) => x === 'raised')), all(b, 'raised'));
       await f.tap(b, 2, 2);
+      assert.deepEqual(await settle(() => looks(page, b), (l) => l.flat().every((x) => x === 'sunken')), all(b, 'sunken'));
+      await close(page);
+    });
+
+    test(`a tap floods a board without mines on the 640 x 350 screen at 4:3, ${phone.name}`, async () => {
+      const page = await open('?5+5+-1#ega', onPhone(phone.viewport));
+      const b = { columns: 5, rows: 5, left: 100, top: 25 + Math.trunc(((20 - 5) * 15) / 2) };
+      const f = await finger(page);
+      await f.park();
+      assert.deepEqual(await settle(() => looks(page, b), (l) => l.flat().every((x) => x === 'raised')), all(b, 'raised'));
+      const shown = await layout(page);
+      // The board is shown at 4:3 too: 75 frame columns, its 75 rows on 103
+      // canvas rows.
+      assert.ok(Math.abs(shown.board.height / shown.board.width - 103 / 75) < 0.02,
+                `board shown ${shown.board.width} x ${shown.board.height}`);
+      await f.tap(b, 4, 4);
       assert.deepEqual(await settle(() => looks(page, b), (l) => l.flat().every((x) => x === 'sunken')), all(b, 'sunken'));
       await close(page);
     });
@@ -676,6 +798,11 @@ describe('the phone view', () => {
     for (const phone of phones) {
       for (const { query, columns, rows } of boards) {
         const page = await open(query, onPhone(phone.viewport));
+        if (query === '') {
+          // A phone opened with no command line asks for the board first.
+          await page.tap('#default-board');
+          await page.waitForFunction(() => !document.getElementById('stage').hidden);
+        }
         const b = board(columns, rows);
         await (await finger(page)).park();
         await settle(() => looks(page, b), (l) => l.flat().every((x) => x === 'raised'));
@@ -727,9 +854,155 @@ describe('the phone view', () => {
   });
 });
 
+// Waits until the page shows the program started with this query, its
+// board of b's size raised everywhere. With a mouse, the arrow is parked off the squares looked at first.
+async function showsBoard(page, query, b, { mouse = false } = {}) {
+  await page.waitForFunction((wanted) => location.search === wanted && !document.getElementById('stage').hidden, query);
+  if (mouse) await parkPointer(page);
+  const seen = await settle(() => looks(page, b), (l) => l.flat().every((x) => x === 'raised'));
+  assert.deepEqual(seen, all(b, 'raised'), `the ${b.columns} x ${b.rows} board`);
+}
+
+// A game on a phone: a long press marks the top left square, then a tap
+// opens the bottom right one (or finds a mine there).
+async function playByTouch(page, b) {
+  const f = await finger(page);
+  await f.longPress(b, 0, 0);
+  assert.deepEqual(await settledMark(page, b, 0, 0, RED_MARK), RED_MARK, 'a long press marks');
+  const [column, row] = [b.columns - 1, b.rows - 1];
+  await f.tap(b, column, row);
+  const seen = await settle(() => looks(page, b), (l) => l[row][column] !== 'raised');
+  assert.notEqual(seen[row][column], 'raised', 'a tap opens');
+}
+
+describe('choosing a board', () => {
+  test('a phone asks before a game; each classic board is chosen on the page, then during a game and after the end', async () => {
+    const page = await open('', onPhone(PHONE));
+    assert.equal(await page.evaluate(() => document.getElementById('menu-dialog').open), true, 'the choice comes first');
+    assert.equal(await page.evaluate(() => performance.getEntriesByName('first-frame').length), 0, 'no game yet');
+    const choices = await page.$$eval('#boards a', (links) => links.map((a) => a.textContent.replace(/\s+/g, ' ').trim()));
+    assert.deepEqual(choices, ['9 × 9 10 mines', '16 × 16 40 mines', '30 × 16 99 mines', '30 × 28 134 mines, the default']);
+    assert.match(await page.innerText('#menu-dialog'), /Long press: mark it/, 'how to play, by touch');
+
+    await page.tap('#boards a[data-words="9 9 10"]');
+    await showsBoard(page, '?9+9+10', board(9, 9));
+    await playByTouch(page, board(9, 9));
+
+    await page.tap('#menu'); // during the game
+    await page.waitForSelector('#menu-dialog[open]');
+    await page.tap('#boards a[data-words="16 16 40"]');
+    await showsBoard(page, '?16+16+40', board(16, 16));
+    await playByTouch(page, board(16, 16));
+
+    await page.keyboard.press('Escape'); // the program ends
+    await ending(page);
+    assert.equal(await page.isVisible('#text #chooser'), true, 'the choice below what the program wrote');
+    await page.tap('#boards a[data-words="30 16 99"]');
+    await showsBoard(page, '?30+16+99', board(30, 16));
+    await playByTouch(page, board(30, 16));
+    await close(page);
+  });
+
+  test('between games the choice is there too, and the default board starts from it', async () => {
+    const page = await open('?2+1+1', onPhone(PHONE)); // one mine in two squares
+    const b = board(2, 1);
+    await (await finger(page)).tap(b, 0, 0);
+    const awaiting = 'minehunt \u2014 a key for a new game, Esc to quit';
+    assert.equal(await settle(() => page.title(), (title) => title === awaiting), awaiting, 'the game is over');
+    await page.tap('#menu');
+    await page.waitForSelector('#menu-dialog[open]');
+    assert.equal(await page.title(), awaiting, 'a tap on the control is not the key for the next game');
+    await page.tap('#default-board');
+    await showsBoard(page, '', board(30, 28));
+    assert.equal(await page.evaluate(() => document.getElementById('menu-dialog').open), false,
+                 'chosen once, the page does not ask again');
+    await close(page);
+  });
+
+  test('keys typed in the choice never reach the game, and after it the next key is the game\'s alone', async () => {
+    const page = await open('?5+5+-1');
+    const b = board(5, 5);
+    await click(page, b, 2, 2, 'right');
+    await parkPointer(page);
+    assert.deepEqual(await settledMark(page, b, 2, 2, RED_MARK), RED_MARK);
+    await page.click('#menu');
+    await page.waitForSelector('#menu-dialog[open]');
+    await page.click('#numbers [name=width]');
+    await page.keyboard.type('12');
+    await page.keyboard.press('Escape'); // closes the choice, and is not the game's Esc
+    await page.waitForFunction(() => !document.getElementById('menu-dialog').open);
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    assert.deepEqual(await mark(page, b, 2, 2), RED_MARK, 'the same game goes on');
+    assert.equal(await page.isVisible('#again'), false, 'and the program too');
+    await page.keyboard.press('Enter');
+    assert.deepEqual(await settledMark(page, b, 2, 2, NO_MARK), NO_MARK, 'Enter started a new game');
+    assert.equal(await page.evaluate(() => document.getElementById('menu-dialog').open), false, 'and opened nothing');
+
+    await page.click('#menu');
+    await page.fill('#numbers [name=width]', '7');
+    await page.fill('#numbers [name=height]', '6');
+    await page.fill('#numbers [name=mines]', '-1');
+    await page.press('#numbers [name=mines]', 'Enter');
+    await showsBoard(page, '?7+6+-1', board(7, 6), { mouse: true });
+    await close(page);
+  });
+});
+
+describe('how to play on a phone', () => {
+  test('a few lines outside the canvas, one centred block with the status lines and the board', async () => {
+    const page = await open('?9+9+10', onPhone(PHONE));
+    await settle(() => looks(page, board(9, 9)), (l) => l.flat().every((x) => x === 'raised'));
+    const shown = await page.evaluate(() => {
+      const rect = (id) => {
+        const r = document.getElementById(id).getBoundingClientRect();
+        return { left: r.left, top: r.top, right: r.right, bottom: r.bottom };
+      };
+      const controls = document.getElementById('controls');
+      return { text: controls.innerText, shown: !controls.hidden, controls: rect('controls'), status: rect('status'),
+               board: rect('board-view'), bar: rect('bar') };
+    });
+    assert.equal(shown.shown, true);
+    for (const line of [/Tap: open a square/, /Long press: mark it/, /Tap a number whose mines are marked: open around it/,
+      /After a game, tap the board for the next one/]) {
+      assert.match(shown.text, line);
+    }
+    const near = (a, b, what, within = 1) => assert.ok(Math.abs(a - b) < within, `${what}: ${a} and ${b}`);
+    assert.ok(shown.controls.top >= shown.board.bottom, 'below the board, off the canvas');
+    assert.ok(shown.controls.bottom <= PHONE.height && shown.controls.left >= 0 && shown.controls.right <= PHONE.width);
+    near(shown.status.bottom, shown.board.top, 'the status lines right above the board');
+    near((shown.status.left + shown.status.right) / 2, PHONE.width / 2, 'the status lines centred');
+    near((shown.board.left + shown.board.right) / 2, PHONE.width / 2, 'the board centred');
+    // Centred in the room the page's controls leave (their strip has a
+    // margin of its own below them).
+    near(shown.status.top - shown.bar.bottom, PHONE.height - shown.controls.bottom, 'the block centred below the controls', 5);
+    assert.ok(shown.status.top > shown.bar.bottom, 'clear of the controls');
+    await close(page);
+  });
+
+  test('a finger leaves the game\'s arrow out of the picture; a mouse brings it back', async () => {
+    const page = await open('?5+5+-1', onPhone(PHONE));
+    const b = board(5, 5);
+    await (await finger(page)).tap(b, 2, 2, { then: () => new Promise((resolve) => setTimeout(resolve, 100)) });
+    assert.deepEqual(await settle(() => looks(page, b), (l) => l.flat().every((x) => x === 'sunken')), all(b, 'sunken'));
+    // The finger lifted at (x0 + 9, y0 + 8): the arrow would have its black
+    // edge one row below and its white inside two rows further, one right.
+    const { x0, y0 } = square(b, 2, 2);
+    const spots = [[x0 + 9, y0 + 9], [x0 + 10, y0 + 11]];
+    assert.deepEqual((await colours(page, spots)).map(hex), [LIGHTGRAY, LIGHTGRAY].map(hex), 'no arrow');
+    const at = await pagePoint(page, x0 + 9, y0 + 8);
+    await page.mouse.move(at.x, at.y);
+    const seen = await settle(async () => (await colours(page, spots)).map(hex), (c) => c[0] === hex(BLACK));
+    assert.deepEqual(seen, [BLACK, WHITE].map(hex), 'the arrow with the mouse');
+    await close(page);
+  });
+});
+
 describe('a page that installs and works offline', () => {
   test('names its manifest and icons, and starts again with no network', async () => {
     const page = await open('?5+5+-1');
+    assert.ok(version, 'MINEHUNT_VERSION names the project\'s version');
+    const said = await page.evaluate(() => document.getElementById('chooser').textContent);
+    assert.ok(said.includes(`minehunt ${version}\n`), 'the page says the version');
     const manifest = await page.evaluate(async () => {
       const link = document.querySelector('link[rel=manifest]');
       const response = await fetch(link.href);
@@ -741,13 +1014,26 @@ describe('a page that installs and works offline', () => {
         await image.decode();
         icons.push([icon.sizes, image.naturalWidth, image.naturalHeight]);
       }
-      return { display: body.display, theme: body.theme_color, name: body.name, icons };
+      // Each shortcut's address, as the installed page would open it, and
+      // the address the page's own board choice of that name opens.
+      const links = [...document.querySelectorAll('#boards a')].map((a) => [new URL(a.getAttribute('href'), location.href), a]);
+      const shortcuts = body.shortcuts.map((shortcut) => {
+        const url = new URL(shortcut.url, link.href);
+        const same = links.find(([address]) => address.pathname === url.pathname && address.search === url.search);
+        return [shortcut.name, url.search, same ? same[1].dataset.words : null];
+      });
+      return { display: body.display, theme: body.theme_color, name: body.name, icons, shortcuts };
     });
     assert.deepEqual(manifest, {
       display: 'standalone',
       theme: '#000000',
       name: 'minehunt',
       icons: [['192x192', 192, 192], ['512x512', 512, 512]],
+      shortcuts: [
+        ['9 × 9 board, 10 mines', '?9+9+10', '9 9 10'],
+        ['16 × 16 board, 40 mines', '?16+16+40', '16 16 40'],
+        ['30 × 16 board, 99 mines', '?30+16+99', '30 16 99'],
+      ],
     });
     await page.evaluate(async () => {
       await navigator.serviceWorker.ready;
@@ -815,11 +1101,11 @@ describe('the command line in the address', () => {
 });
 
 describe('the 640 x 350 screen', () => {
-  test('#ega gives a 640 x 350 canvas with the default 30 x 20 board centred on it', async () => {
+  test('#ega gives the 640 x 350 screen at 4:3 on a 640 x 480 canvas, the default 30 x 20 board centred on it', async () => {
     const page = await open('#ega');
     await parkPointer(page);
     const size = await page.evaluate(() => [document.getElementById('screen').width, document.getElementById('screen').height]);
-    assert.deepEqual(size, [640, 350]);
+    assert.deepEqual(size, [640, 480]);
     const b = { columns: 30, rows: 20, left: 100, top: 25 };
     assert.deepEqual(await settle(() => looks(page, b), (l) => l.flat().every((x) => x === 'raised')), all(b, 'raised'));
     const below = b.top + 15 * b.rows;
@@ -829,6 +1115,36 @@ describe('the 640 x 350 screen', () => {
     assert.ok(mines.includes(LIGHTRED), 'the mines line');
     assert.equal(await page.evaluate(() => document.getElementById('console').textContent), '', 'no warning');
     await close(page);
+  });
+
+  // The same board both ways (no mines, so no chance in it): every canvas
+  // row of the tall one is the square one's row at its centre.
+  test('#ega repeats each row where its centre falls; #ega-square shows the 350 rows as they are', async () => {
+    // 12 x 8 squares centred on the 20 rows below y 25.
+    const b = { columns: 12, rows: 8, left: 100, top: 25 + Math.trunc(((20 - 8) * 15) / 2) };
+    const pages = [];
+    for (const fragment of ['#ega', '#ega-square']) {
+      const page = await open('?12+8+-1' + fragment);
+      await parkPointer(page);
+      assert.deepEqual(await settle(() => looks(page, b), (l) => l.flat().every((x) => x === 'raised')), all(b, 'raised'));
+      pages.push(page);
+    }
+    const [tall, square] = await Promise.all(pages.map(canvasLines));
+    assert.equal(square.length, 350);
+    assert.equal(tall.length, 480);
+    // Left of x 88 the time line may have turned between the two readings.
+    const rightOfStatus = (line) => line.split(',').slice(88 * 4).join(',');
+    const wrong = [];
+    for (let s = 0; s < tall.length; s++) {
+      if (rightOfStatus(tall[s]) !== rightOfStatus(square[sourceRow(pages[0].screen, s)])) wrong.push(s);
+    }
+    assert.deepEqual(wrong, [], 'canvas rows that do not show the frame row at their centre');
+    // A click opens the square where the tall picture shows it: the bottom
+    // right one floods the board.
+    await click(pages[0], b, 11, 7);
+    await parkPointer(pages[0]);
+    assert.deepEqual(await settle(() => looks(pages[0], b), (l) => l.flat().every((x) => x === 'sunken')), all(b, 'sunken'));
+    for (const page of pages) await close(page);
   });
 
   test('a fragment naming no screen warns on the console and gives the 640 x 480 one', async () => {

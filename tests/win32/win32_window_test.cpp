@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <sstream>
 #include <thread>
 
 #include "window_icon.h"
@@ -32,6 +33,33 @@ TEST_F(Win32Window, ItsWindowShowsTheGamesIcon)
     expect_exit_status(0);
 }
 
+// The 640 x 350 screen at 4:3, its lines repeated to 480 (read by that
+// rule), and the pointer's rows following the picture's.
+TEST_F(Win32Window, TheShortScreenShowsItsBoardTallAndTakesClicksOnItsLastRow)
+{
+    start_exe({}, {"MINEHUNT_SCREEN=ega"}, EGA_FRAME_HEIGHT);
+    ASSERT_FALSE(HasFatalFailure());
+    // 30 x 20 squares and 96 mines on the 350-line screen.
+    board_geometry board = board_of(30, 20, EGA_FRAME_HEIGHT);
+    EXPECT_TRUE(every_square(last_picture(), board, square_look::raised)) << board_map(last_picture(), board);
+    EXPECT_TRUE(wait_for_picture([](const frame_picture& frame) { return mines_line(frame) == "Mines:   96"; }))
+        << "mines line reads '" << mines_line(last_picture()) << "'";
+    point_at_square(board, 3, 4, 12, 12);
+    xdotool({"click", "3"});
+    EXPECT_TRUE(wait_for_picture([&](const frame_picture& frame) {
+        return mark_of(frame, board, 3, 4) == square_mark::mine && mines_line(frame) == "Mines:   95";
+    })) << "no mine mark after a right click: " << mark_of(last_picture(), board, 3, 4);
+    // The pointer's rows follow the picture's: the last row of squares,
+    // clicked a pixel above its bottom edge, is the one marked.
+    point_at_square(board, 29, 19, 7, 13);
+    xdotool({"click", "3"});
+    EXPECT_TRUE(wait_for_picture([&](const frame_picture& frame) {
+        return mark_of(frame, board, 29, 19) == square_mark::mine && mines_line(frame) == "Mines:   94";
+    })) << "no mine mark on the last row: " << mark_of(last_picture(), board, 29, 19);
+    xdotool({"key", "Escape"});
+    expect_exit_status(0);
+}
+
 // Keys typed and keys with scan codes start a new game; the two fullscreen
 // keys do not reach the game at all.
 TEST_F(Win32Window, KeysStartANewGameButTheFullscreenKeysOnlyToggleFullscreen)
@@ -45,7 +73,10 @@ TEST_F(Win32Window, KeysStartANewGameButTheFullscreenKeysOnlyToggleFullscreen)
         park_pointer();
         return wait_for_picture([&](const frame_picture& frame) { return every_square(frame, board, square_look::sunken); });
     };
-    for (const char* key : {"n", "Return", "ctrl+Return", "Up", "KP_Up", "ctrl+a", "F1"}) {
+    // The PC gave each a code: one, or 0 and a second (Alt with a letter,
+    // a digit or a function key, Shift+Tab, Ctrl with an arrow, Ctrl+]).
+    for (const char* key : {"n", "Return", "ctrl+Return", "Up", "KP_Up", "ctrl+a", "F1", "alt+a", "alt+1", "alt+F1",
+                            "shift+Tab", "ctrl+Up", "ctrl+bracketright", "shift+F11", "alt+BackSpace"}) {
         ASSERT_TRUE(open_the_board()) << "before the key " << key << board_map(last_picture(), board);
         xdotool({"key", key});
         EXPECT_TRUE(wait_for_picture([&](const frame_picture& frame) {
@@ -77,9 +108,10 @@ TEST_F(Win32Window, KeysStartANewGameButTheFullscreenKeysOnlyToggleFullscreen)
     expect_exit_status(0);
 }
 
-TEST_F(Win32Window, EscAndAltF4EndTheProgramWithStatusZero)
+// Ctrl+[ gave the PC Esc's code, 27.
+TEST_F(Win32Window, EscCtrlBracketAndAltF4EndTheProgramWithStatusZero)
 {
-    for (const char* key : {"Escape", "alt+F4"}) {
+    for (const char* key : {"Escape", "ctrl+bracketleft", "alt+F4"}) {
         start_exe({"5", "5", "-1"});
         ASSERT_FALSE(HasFatalFailure());
         xdotool({"key", key});
@@ -89,9 +121,51 @@ TEST_F(Win32Window, EscAndAltF4EndTheProgramWithStatusZero)
     }
 }
 
+// The lines of text a window shows, top to bottom: each band of at least
+// three rows that hold dark grey (text) pixels, with its rightmost one; a
+// thinner band is the tip of a descender set off by a row of lighter
+// smoothing. The window's frame (a few pixels round the edge) is left out,
+// and so is colour, such as a title bar's.
+struct text_band {
+    int top, bottom, right;
+};
+
+std::vector<text_band> text_bands(const rgb_image& shot)
+{
+    constexpr int EDGE = 8;
+    auto dark_grey = [](uint32_t c) {
+        int r = static_cast<int>(c >> 16 & 255), g = static_cast<int>(c >> 8 & 255), b = static_cast<int>(c & 255);
+        return std::max({r, g, b}) < 110 && std::max({r, g, b}) - std::min({r, g, b}) < 24;
+    };
+    std::vector<text_band> bands;
+    bool inside = false;
+    for (int y = EDGE; y < shot.height - EDGE; ++y) {
+        int right = -1;
+        for (int x = EDGE; x < shot.width - EDGE; ++x) {
+            if (dark_grey(shot.at(x, y))) {
+                right = x;
+            }
+        }
+        if (right < 0) {
+            if (inside && bands.back().bottom - bands.back().top < 2) {
+                bands.pop_back();
+            }
+            inside = false;
+        } else if (!inside) {
+            bands.push_back(text_band{y, y, right});
+            inside = true;
+        } else {
+            bands.back().bottom = y;
+            bands.back().right = std::max(bands.back().right, right);
+        }
+    }
+    return bands;
+}
+
 // Started as Explorer starts it, with no console and no standard handles:
-// the same text in a message box, and the status once it is closed.
-TEST_F(Win32Window, WithoutAConsoleTheUsageComesInAMessageBox)
+// the same text in a box of its own, its columns lined up in a fixed-pitch
+// font, and the status once it is closed.
+TEST_F(Win32Window, WithoutAConsoleTheUsageComesInABoxInAFixedPitchFont)
 {
     launch_wine({"start", "/wait", "/unix", binary(), "x"});
     std::string box;
@@ -105,10 +179,45 @@ TEST_F(Win32Window, WithoutAConsoleTheUsageComesInAMessageBox)
     ASSERT_FALSE(game().ended()) << "ended without showing the text: " << game().standard_error();
     box = box.substr(0, box.find('\n'));
     window_geometry shown = geometry(box);
-    EXPECT_TRUE(shown.width < FRAME_WIDTH && shown.height < FRAME_HEIGHT)
-        << "a window of " << shown.width << " x " << shown.height << " is not a message box";
-    // The usage text runs to many lines, so the box is a tall one.
-    EXPECT_GT(shown.height, shown.width / 2);
+    EXPECT_TRUE(shown.width < screen_size().width && shown.height < screen_size().height && shown.width > 0)
+        << "a window of " << shown.width << " x " << shown.height;
+
+    // Lines of the same length that end in the same character end at the
+    // same pixel only in a fixed-pitch font: "Where x is the horizontal size
+    // (0:use default)" and "      y is the vertical size   (0:use default)",
+    // and " Left mouse button: Open the square" and "Right mouse button: Mark
+    // the square". The first of the usage's 13 lines with text is the
+    // "Usage is:" line; bands above it are the title bar's.
+    std::vector<text_band> bands;
+    ASSERT_TRUE(poll_until(
+        [&] {
+            rgb_image shot;
+            std::string why;
+            if (!capture_window(server().connection(), std::stoul(box), shot, why)) {
+                return false;
+            }
+            bands = text_bands(shot);
+            return bands.size() >= 14;
+        },
+        EFFECT_TIMEOUT_MS))
+        << bands.size() << " lines of text in the box";
+    std::ostringstream seen;
+    for (const text_band& band : bands) {
+        seen << " [" << band.top << "-" << band.bottom << " to x " << band.right << "]";
+    }
+    // The usage's lines with text, bottom up from the last band before the
+    // button: "Other key", "ESC key", "is equal", "Left+Right", the three
+    // "-The" lines, "Right mouse", " Left mouse", "m is", "y is", "Where".
+    ASSERT_GE(bands.size(), 14U) << seen.str();
+    size_t other_key = bands.size() - 2;
+    const text_band& where = bands[other_key - 11];
+    const text_band& y_line = bands[other_key - 10];
+    const text_band& left_mouse = bands[other_key - 8];
+    const text_band& right_mouse = bands[other_key - 7];
+    EXPECT_NEAR(where.right, y_line.right, 1) << seen.str();
+    EXPECT_NEAR(left_mouse.right, right_mouse.right, 1) << seen.str();
+    EXPECT_GT(where.right, left_mouse.right) << "46 characters reach further than 35" << seen.str();
+
     xdotool({"key", "Return"});
     expect_exit_status(1, START_TIMEOUT_MS);
     EXPECT_EQ(game().standard_error(), "");

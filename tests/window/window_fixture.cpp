@@ -85,8 +85,8 @@ void window_test::launch(const std::vector<std::string>& args, const std::vector
     launch_command(game_command(binary(), args), environment, frame_height);
 }
 
-void window_test::launch_command(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-                                 int frame_height)
+void window_test::launch_command(const std::vector<std::string>& command,
+                                 const std::vector<std::string>& environment, int frame_height)
 {
     frame_height_ = frame_height;
     // The short screen is shown tall unless square pixels are asked for.
@@ -100,7 +100,13 @@ void window_test::launch_command(const std::vector<std::string>& argv, const std
     }
     std::vector<std::string> settings = current_desktop().environment;
     settings.insert(settings.end(), environment.begin(), environment.end());
-    game_ = std::make_unique<game_process>(argv.front(), argv, display(), -1, settings);
+    std::vector<std::string> argv = command;
+    std::string program = argv.front();
+    if (!shell_commands_.empty()) {
+        argv.insert(argv.begin(), {"sh", "-c", shell_commands_ + " && exec \"$0\" \"$@\""});
+        program = "/bin/sh";
+    }
+    game_ = std::make_unique<game_process>(program, argv, display(), -1, settings);
 }
 
 void window_test::start(const std::vector<std::string>& args, const std::vector<std::string>& environment,

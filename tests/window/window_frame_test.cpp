@@ -1,10 +1,12 @@
 // The shared frame reader against window pixels built here: a frame of 350
 // or 480 lines scaled up and letterboxed as the window game shows it, read
 // back whole, and read as a frame of the other height, which must not pass
-// for a whole frame; the status lines and the arrow read where the short
-// frame has them.
+// for a whole frame; the 350-line frame shown tall (its lines repeated to
+// 480) read back by the same rule, and not by any other; the status lines
+// and the arrow read where the short frame has them.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -193,6 +195,65 @@ TEST(FrameReader, AFrameReadAtTheOtherHeightIsNotWhole)
     EXPECT_FALSE(read.whole());
     EXPECT_EQ(read.bad_blocks, 1);
     EXPECT_EQ(read.at(639, 349), NOT_A_COLOUR);
+}
+
+// The 350-line frame as a window shows it tall, its rows chosen by a rule
+// given here (not the reader's): each picture pixel a k x k block.
+rgb_image shown_tall_by(const indexed& frame, int width, int height, int k, int offset_x, int offset_y,
+                        int (*source)(int s))
+{
+    rgb_image window{width, height, std::vector<uint32_t>(static_cast<size_t>(width * height), 0)};
+    for (int y = 0; y < k * FRAME_HEIGHT; ++y) {
+        for (int x = 0; x < k * FRAME_WIDTH; ++x) {
+            window.pixels[static_cast<size_t>((offset_y + y) * width + offset_x + x)] =
+                RGB_OF[frame.at(x / k, source(y / k))];
+        }
+    }
+    return window;
+}
+
+// The frame line under the centre of picture line s: (s + 1/2) x 350 / 480.
+int at_centre(int s)
+{
+    return static_cast<int>(std::floor((s + 0.5) * EGA_FRAME_HEIGHT / FRAME_HEIGHT));
+}
+
+// The frame line under its top: another rule, which the reader must refuse.
+int at_top(int s)
+{
+    return s * EGA_FRAME_HEIGHT / FRAME_HEIGHT;
+}
+
+TEST(FrameReader, ReadsTheShortFrameShownTallAtEveryPlacementAndByNoOtherRule)
+{
+    indexed frame = patterned(EGA_FRAME_HEIGHT);
+    const placement_case cases[] = {
+        {"tall, filling its window", EGA_FRAME_HEIGHT, 1280, 960, 2, 0, 0},
+        {"tall, letterboxed", EGA_FRAME_HEIGHT, 1301, 1021, 2, 10, 30},
+        {"tall, at scale 1", EGA_FRAME_HEIGHT, 640, 480, 1, 0, 0},
+        {"tall, at scale 3 in a wide screen", EGA_FRAME_HEIGHT, 2560, 1440, 3, 320, 0},
+    };
+    for (const placement_case& c : cases) {
+        rgb_image window =
+            shown_tall_by(frame, c.window_width, c.window_height, c.scale, c.offset_x, c.offset_y, at_centre);
+        frame_picture read = read_frame(window, EGA_FRAME_HEIGHT, true);
+        EXPECT_TRUE(read.whole()) << c.name << ": " << read.bad_blocks << " bad blocks, borders black "
+                                  << read.borders_black;
+        EXPECT_EQ(read.scale, c.scale) << c.name;
+        EXPECT_EQ(read.offset_x, c.offset_x) << c.name;
+        EXPECT_EQ(read.offset_y, c.offset_y) << c.name;
+        EXPECT_TRUE(same_as(read, frame)) << c.name;
+        // The middle picture row of each frame row lies under that row.
+        for (int y = 0; y < EGA_FRAME_HEIGHT; y += 7) {
+            EXPECT_EQ(at_centre(middle_picture_row(y, EGA_FRAME_HEIGHT, true)), y) << c.name << ", frame row " << y;
+        }
+    }
+    // Rows repeated by another rule do not pass for the frame.
+    frame_picture read = read_frame(shown_tall_by(frame, 1280, 960, 2, 0, 0, at_top), EGA_FRAME_HEIGHT, true);
+    EXPECT_FALSE(read.whole() && same_as(read, frame));
+    // The square window of the short frame is not a tall one.
+    read = read_frame(shown_in_window(frame, 1280, 700, 2, 0, 0), EGA_FRAME_HEIGHT, true);
+    EXPECT_FALSE(read.whole());
 }
 
 TEST(FrameReader, StatusLinesAndArrowOfTheShortFrame)

@@ -19,6 +19,9 @@ struct screen_case {
     const char* warning; // the game's whole standard error
 };
 
+// A value far longer than the warning quotes.
+const std::string LONG_VALUE(100000, 'e');
+
 const screen_case SCREEN_CASES[] = {
     {"Ega", "ega", EGA_FRAME_HEIGHT, ""},
     {"EgaInCapitals", "EGA", EGA_FRAME_HEIGHT, ""},
@@ -30,11 +33,18 @@ const screen_case SCREEN_CASES[] = {
     {"LongerThanEga", "egaa", FRAME_HEIGHT,
      "minehunt: MINEHUNT_SCREEN 'egaa' is not a screen: use ega (640 x 350 at 4:3), "
      "ega-square (640 x 350, square pixels) or vga (640 x 480, the default)\n"},
+    // Bytes a terminal would act on are not written as they are.
+    {"Unprintable", "\x01\x1b[2J\xff\xfe", FRAME_HEIGHT,
+     "minehunt: MINEHUNT_SCREEN '\\x01\\x1b[2J\\xff\\xfe' is not a screen: use ega (640 x 350 at 4:3), "
+     "ega-square (640 x 350, square pixels) or vga (640 x 480, the default)\n"},
+    {"Long", LONG_VALUE.c_str(), FRAME_HEIGHT,
+     "minehunt: MINEHUNT_SCREEN 'eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee...' is not a screen: use ega (640 x 350 at 4:3), "
+     "ega-square (640 x 350, square pixels) or vga (640 x 480, the default)\n"},
 };
 
 std::ostream& operator<<(std::ostream& out, const screen_case& c)
 {
-    return out << "MINEHUNT_SCREEN=" << c.value;
+    return out << c.name; // the values themselves may be long or unprintable
 }
 
 // The smallest rectangle right of the status lines holding every pixel that

@@ -2,6 +2,8 @@
 // arrive in a ring allocated with the program and handed to the platform in
 // that order by host_poll. Mouse, pen and touch share the page's Pointer
 // Events; a finger goes through the touch gestures (web_touch.h) first.
+// The game's arrow is left out of the picture while a finger points (the
+// finger is the pointer) and comes back with a mouse or pen.
 // host_wait yields to the page until the next event, the next moment a
 // gesture needs, or the clock's next second, so an idle game costs nothing.
 #include <emscripten/emscripten.h>
@@ -13,13 +15,15 @@
 #include <string_view>
 
 #include "hosts/web/web_events.h"
-#include "hosts/web/web_keys.h"
+#include "hosts/common/key_table.h"
+#include "hosts/common/window_layout.h"
 #include "hosts/web/web_touch.h"
 #include "hosts/web/web_video.h"
 #include "platform/host.h"
 #include "platform/input.h"
 
 extern "C" void web_pointer_event(int kind, int touch, int finger, int buttons, double client_x, double client_y);
+extern "C" int web_key_event(int flags);
 
 // Resolves the promise host_wait is waiting on, if it is waiting.
 EM_JS(void, web_wake, (), {
@@ -58,10 +62,11 @@ EM_JS(int, web_canvas_rect, (double* rect), {
 // The page's pointer events, over the whole page so that moves and releases
 // past the canvas's edge still count, as a window follows its pointer. The
 // page never scrolls, zooms, selects or opens a menu for them, and a tap is
-// not also a click; the page's own controls (buttons, forms) keep theirs.
+// not also a click; the page's own controls (buttons, forms, links, its
+// menu) keep theirs.
 EM_JS(void, web_pointer_listen, (int listen), {
     const kinds = {pointerdown: 0, pointermove: 1, pointerup: 2, pointercancel: 3};
-    const own = (event) => event.target && event.target.closest && event.target.closest('button, input, form, a');
+    const own = (event) => event.target && event.target.closest && event.target.closest('button, input, form, a, dialog');
     if (!listen) {
         for (const entry of Module.minehuntListeners || []) {
             window.removeEventListener(entry[0], entry[1], entry[2]);
@@ -87,6 +92,36 @@ EM_JS(void, web_pointer_listen, (int listen), {
     Module.minehuntListeners = listeners;
 });
 
+// 1 when a mouse, touchpad or pen may be at hand (a fine pointer), whose
+// place the arrow shows before it first moves; 0 on a touch screen alone.
+EM_JS(int, web_fine_pointer, (), {
+    return typeof matchMedia == 'function' && matchMedia('(any-pointer: fine)').matches ? 1 : 0;
+});
+
+// The page's key-downs, over the whole page as its pointer events are. The
+// key's position (KeyboardEvent.code) and value go into the two buffers,
+// cut to their size, and the modifiers in flags: 1 Shift, 2 Ctrl, 4 Alt,
+// 8 AltGr, 16 NumLock, 32 a repeat, 64 Meta. A key the program takes is
+// not the browser's as well.
+EM_JS(void, web_key_listen, (int listen, char* code, int code_size, char* key, int key_size), {
+    if (Module.minehuntKeys) {
+        window.removeEventListener('keydown', Module.minehuntKeys);
+        Module.minehuntKeys = null;
+    }
+    if (!listen) return;
+    const down = (event) => {
+        stringToUTF8(event.code || "", code, code_size);
+        stringToUTF8(event.key || "", key, key_size);
+        const state = (name) => event.getModifierState && event.getModifierState(name);
+        const flags = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) |
+                      (state('AltGraph') ? 8 : 0) | (state('NumLock') ? 16 : 0) | (event.repeat ? 32 : 0) |
+                      (event.metaKey ? 64 : 0);
+        if (_web_key_event(flags)) event.preventDefault();
+    };
+    window.addEventListener('keydown', down);
+    Module.minehuntKeys = down;
+});
+
 // A short buzz for the long press's mark, where the device has one.
 EM_JS(void, web_vibrate, (), {
     if (navigator.vibrate) navigator.vibrate(25);
@@ -108,12 +143,12 @@ constexpr int FRAME_WIDTH = 640;
 // dropped, as a full buffer drops it.
 constexpr size_t QUEUE_SIZE = 4096;
 
-enum class event_kind : uint8_t { motion, button, key };
+enum class event_kind : uint8_t { motion, button, key, arrow };
 
 struct queued_event {
     event_kind kind;
     int16_t a, b; // motion: x and y; button: the button; key: the code
-    bool down;
+    bool down;    // button: pressed; arrow: shown
     bool own_poll;     // handed over alone: the next event waits for the next poll
     double not_before; // ms of emscripten_get_now; 0 for at once
 };
@@ -122,6 +157,7 @@ queued_event queue[QUEUE_SIZE];
 size_t head = 0, count = 0;
 bool listening = false;
 int mouse_buttons = 0; // the mouse's and pen's buttons as last seen, a bit each
+bool arrow_shown = true; // as last queued for the platform
 
 queued_event& at(size_t i)
 {
@@ -159,16 +195,21 @@ int16_t to_int16(double value)
 }
 
 // The frame pixel under a point of the page, from where the canvas lies and
-// how large it is shown; may lie outside the frame. False when the canvas is
-// not laid out: nowhere to point at.
+// how large it is shown (at any scale, whole or not: the phone view's need
+// not be): the canvas pixel there, and the frame row that canvas row shows.
+// May lie outside the frame. False when the canvas is not laid out: nowhere
+// to point at.
 bool frame_point(double client_x, double client_y, int16_t& x, int16_t& y)
 {
     double rect[4]; // left, top, width, height in page pixels
     if (web_canvas_rect(rect) == 0) {
         return false;
     }
+    int16_t height = web_frame_height();
+    row_shape shape = web_row_shape();
     x = to_int16(std::floor((client_x - rect[0]) * FRAME_WIDTH / rect[2]));
-    y = to_int16(std::floor((client_y - rect[1]) * web_frame_height() / rect[3]));
+    int16_t row = to_int16(std::floor((client_y - rect[1]) * picture_height(height, shape) / rect[3]));
+    y = picture_row_source(row, height, shape);
     return true;
 }
 
@@ -187,6 +228,16 @@ void mouse_event(int buttons, int16_t x, int16_t y)
     mouse_buttons = buttons;
 }
 
+// The arrow is shown for a mouse or pen and left out for a finger, from the
+// event on that says so, in order with the moves.
+void arrow_for(bool shown)
+{
+    if (shown != arrow_shown) {
+        arrow_shown = shown;
+        enqueue(queued_event{event_kind::arrow, 0, 0, shown, false, 0});
+    }
+}
+
 void touch_event_at(int kind, int finger, int16_t x, int16_t y)
 {
     double now = emscripten_get_now();
@@ -199,28 +250,103 @@ void touch_event_at(int kind, int finger, int16_t x, int16_t y)
     }
 }
 
-EM_BOOL on_key_down(int, const EmscriptenKeyboardEvent* event, void*)
+// The last key-down's position and value, as the page's listener left them.
+char key_code[32];
+char key_value[32];
+
+void enqueue_key(uint8_t code)
 {
-    if (event->metaKey) {
-        return EM_FALSE; // the system's own shortcuts
+    enqueue(queued_event{event_kind::key, code, 0, false, false, 0});
+}
+
+// The one character a key's value is, or -1 when it is a name ("Enter",
+// "Dead") or more than one character.
+int32_t single_character(const char* value)
+{
+    auto byte = [value](int i) { return static_cast<uint32_t>(static_cast<unsigned char>(value[i])); };
+    uint32_t first = byte(0);
+    int length = first < 0x80 ? 1 : first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 0;
+    if (first == 0 || length == 0) {
+        return -1;
     }
-    if (event->altKey && !event->ctrlKey &&
-        (std::string_view(event->code) == "Enter" || std::string_view(event->code) == "NumpadEnter")) {
-        web_toggle_fullscreen();
-        return EM_TRUE; // the page's key, never the game's
+    uint32_t code_point = length == 1 ? first : first & (0x7FU >> length);
+    for (int i = 1; i < length; i++) {
+        if ((byte(i) & 0xC0U) != 0x80U) {
+            return -1;
+        }
+        code_point = code_point << 6 | (byte(i) & 0x3FU);
     }
-    if (std::string_view(event->code) == "F11") {
-        return EM_FALSE; // the browser's own fullscreen key, not the game's
+    return value[length] == '\0' ? static_cast<int32_t>(code_point) : -1;
+}
+
+// The keypad's digits and their arrows: the browser reports the key's
+// value as the system made it of NumLock and Shift (a digit, or "Home").
+// The PC also turned Shift with NumLock off into the digit.
+bool two_meaning_keypad_key(std::string_view code)
+{
+    if (code == "NumpadDecimal") {
+        return true;
     }
-    pc_codes codes = pc_codes_for_key(event->key, event->code, event->ctrlKey, event->altKey);
-    for (uint8_t i = 0; i < codes.count; ++i) {
-        enqueue(queued_event{event_kind::key, codes.codes[i], 0, false, false, 0});
+    return code.size() == 7 && code.substr(0, 6) == "Numpad" && code[6] >= '0' && code[6] <= '9';
+}
+
+key_modifiers resolved_keypad(key_modifiers mods, const char* value)
+{
+    int32_t typed = single_character(value);
+    if (typed >= 0) {
+        mods.num_lock = true; // a digit, or the layout's decimal sign
+        mods.shift = false;
+    } else {
+        mods.shift = mods.shift && !mods.num_lock;
+        mods.num_lock = false;
     }
-    // A key the game takes is not the browser's as well.
-    return codes.count > 0 ? EM_TRUE : EM_FALSE;
+    return mods;
 }
 
 } // namespace
+
+// Called by the page's key listener for each key-down; the position and
+// value are in key_code and key_value. Returns 1 when the program took the
+// key, so the browser does nothing more with it.
+extern "C" EMSCRIPTEN_KEEPALIVE int web_key_event(int flags)
+{
+    if ((flags & 64) != 0) {
+        return 0; // Meta: the system's own shortcuts
+    }
+    key_modifiers mods{(flags & 1) != 0, (flags & 2) != 0, (flags & 4) != 0, (flags & 8) != 0, (flags & 16) != 0};
+    if (two_meaning_keypad_key(key_code)) {
+        mods = resolved_keypad(mods, key_value);
+    }
+    key_result result = key_for_dom(key_code, mods);
+    switch (result.effect) {
+    case key_effect::codes:
+        for (uint8_t i = 0; i < result.count && i < 2; i++) {
+            enqueue_key(result.codes[i]);
+        }
+        return 1;
+    case key_effect::text: {
+        int32_t typed = single_character(key_value);
+        int16_t code = typed < 0 ? -1 : pc_code_for_character(static_cast<uint32_t>(typed));
+        if (code < 0) {
+            return 0; // a dead key, a name, or a character the PC had no code for
+        }
+        enqueue_key(static_cast<uint8_t>(code));
+        return 1;
+    }
+    case key_effect::fullscreen:
+        if (std::string_view(key_code) == "F11") {
+            return 0; // the browser's own fullscreen key: it does the same
+        }
+        if ((flags & 32) == 0) {
+            web_toggle_fullscreen();
+        }
+        return 1; // the page's key, never the game's
+    case key_effect::nothing:
+        break;
+    }
+    return 0;
+}
+
 
 // Called by the page for each pointer event: kind 0 down, 1 move, 2 up,
 // 3 cancelled; touch for a finger; buttons the page's bits.
@@ -229,6 +355,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void web_pointer_event(int kind, int touch, int 
 {
     int16_t x = 0, y = 0;
     bool placed = frame_point(client_x, client_y, x, y);
+    if (placed) {
+        arrow_for(touch == 0);
+    }
     if (touch != 0) {
         if (placed || kind == 3) {
             touch_event_at(placed ? kind : 3, finger, x, y);
@@ -244,8 +373,10 @@ void web_input_start()
         return;
     }
     touch_attach(from_touch);
+    arrow_shown = true;
+    arrow_for(web_fine_pointer() != 0);
     web_pointer_listen(1);
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, on_key_down);
+    web_key_listen(1, key_code, sizeof key_code, key_value, sizeof key_value);
     listening = true;
 }
 
@@ -255,7 +386,7 @@ void web_input_stop()
         return;
     }
     web_pointer_listen(0);
-    emscripten_html5_remove_all_event_listeners();
+    web_key_listen(0, key_code, sizeof key_code, key_value, sizeof key_value);
     touch_reset();
     head = count = 0;
     listening = false;
@@ -284,6 +415,9 @@ void host_poll()
             break;
         case event_kind::key:
             post_key(static_cast<uint8_t>(event.a));
+            break;
+        case event_kind::arrow:
+            post_arrow_shown(event.down);
             break;
         }
         if (event.own_poll) {

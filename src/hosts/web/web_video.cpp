@@ -1,15 +1,21 @@
-// The web host's display: the page's canvas, 640 x 480 pixels (or 640 x 350
-// when the address ends in #ega), drawn through its 2D context; each frame
-// puts only the boxes that changed. The page scales the canvas up by CSS,
-// lays it out around the board the pointer is held in, and shows it with the
-// first frame, so a start refused right after graphics never flashes a board.
+// The web host's display: the page's canvas, drawn through its 2D context,
+// holding the picture of the frame: 640 x 480 pixels, the 640 x 350 screen
+// (#ega) with its rows repeated to that 4:3 shape as a monitor of the time
+// showed it (window_layout.h), or 640 x 350 with square pixels on request
+// (#ega-square). Each frame puts only the picture rows of the boxes that
+// changed. The page scales the canvas up by CSS, lays it out around the
+// board the pointer is held in, and shows it with the first frame, so a
+// start refused right after graphics never flashes a board.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "hosts/common/screen_choice.h"
+#include "hosts/common/titles.h"
+#include "hosts/common/window_layout.h"
 #include "hosts/web/web_touch.h"
 #include "hosts/web/web_video.h"
 #include "platform/host.h"
@@ -73,16 +79,22 @@ EM_JS(void, web_screen_fragment, (char* out, int size), {
     stringToUTF8(value.slice(0, size), out, size);
 });
 
-// Tells the page the board's rectangle of the frame (inclusive ends), for
+// Tells the page the board's rectangle of the canvas (inclusive ends), for
 // the view that shows the board large.
 EM_JS(void, web_board_rect, (int x0, int y0, int x1, int y1), {
     if (Module.boardRect) Module.boardRect(x0, y0, x1, y1);
 });
 
+// Tells the page the status lines' rectangle of the canvas (x1, y1 past
+// its ends), which the phone view copies beside the board.
+EM_JS(void, web_status_rect, (int x0, int y0, int x1, int y1), {
+    if (Module.statusRect) Module.statusRect(x0, y0, x1, y1);
+});
+
 // The page's title says what to do while the game waits for the key after
 // a game, as the window's does.
-EM_JS(void, web_page_title, (int awaiting), {
-    document.title = awaiting ? 'minehunt \u2014 a key for a new game, Esc to quit' : 'minehunt';
+EM_JS(void, web_page_title, (const char* title), {
+    document.title = UTF8ToString(title);
 });
 
 namespace {
@@ -91,13 +103,15 @@ constexpr int FRAME_WIDTH = 640;
 constexpr int FRAME_HEIGHT = 480; // the taller of the two frames
 
 host_adapter adapter = HOST_ADAPTER_VGA;
-int frame_height = FRAME_HEIGHT;
+row_shape shape = row_shape::square;
+int16_t frame_height = FRAME_HEIGHT;
+int16_t picture_h = FRAME_HEIGHT;
 
 bool have_context = false;
 bool is_open = false;
 bool shown = false;
 
-// One changed box of the frame as the canvas takes it: R, G, B, A bytes a
+// One changed box of the picture as the canvas takes it: R, G, B, A bytes a
 // pixel, row after row of the box.
 uint8_t rgba[FRAME_WIDTH * FRAME_HEIGHT * 4];
 
@@ -132,12 +146,22 @@ host_adapter host_video_open(const char** why)
         char fragment[64];
         web_screen_fragment(fragment, sizeof fragment);
         std::string warning;
-        adapter = screen_choice(fragment, "the address's fragment", &warning).adapter;
+        screen_setting screen = screen_choice(fragment, "the address's fragment", &warning);
         if (!warning.empty()) {
             host_console_write(warning.data(), warning.size());
         }
+        adapter = screen.adapter;
+        shape = screen.shape;
         frame_height = adapter == HOST_ADAPTER_EGA ? 350 : FRAME_HEIGHT;
-        web_canvas_size(FRAME_WIDTH, frame_height); // which also clears it
+        picture_h = picture_height(frame_height, shape);
+        web_canvas_size(FRAME_WIDTH, picture_h); // which also clears it
+        // The status lines: 11 text cells from x 0, centred 10 rows above
+        // and below the screen's middle row, with a row of black round them.
+        int16_t middle = static_cast<int16_t>((frame_height - 1) / 2);
+        int16_t p0 = 0, p1 = 0;
+        picture_rows_of(static_cast<int16_t>(middle - 15), static_cast<int16_t>(middle + 15), frame_height, shape,
+                        &p0, &p1);
+        web_status_rect(0, p0, 88, p1);
         is_open = true;
         shown = false;
         on_canvas = false;
@@ -172,19 +196,26 @@ void host_present(const host_frame& frame)
     }
     // Only the boxes that changed go to the canvas: a second's tick of the
     // time line is a few rows of a few characters, not the whole frame.
-    host_box whole{0, 0, FRAME_WIDTH, static_cast<int16_t>(frame_height)};
+    host_box whole{0, 0, FRAME_WIDTH, frame_height};
     const host_box* boxes = on_canvas ? frame.changed : &whole;
     int count = on_canvas ? frame.changed_count : 1;
     for (int i = 0; i < count; i++) {
         const host_box& box = boxes[i];
+        int x0 = std::max<int>(box.x0, 0), x1 = std::min<int>(box.x1, FRAME_WIDTH);
+        int16_t p0 = 0, p1 = 0;
+        picture_rows_of(box.y0, box.y1, frame_height, shape, &p0, &p1);
+        if (x1 <= x0 || p1 <= p0) {
+            continue;
+        }
         uint8_t* out = rgba;
-        for (int y = box.y0; y < box.y1; y++) {
+        for (int16_t p = p0; p < p1; p++) {
+            int16_t y = picture_row_source(p, frame_height, shape);
             const uint8_t* in = frame.pixels + static_cast<size_t>(y) * FRAME_WIDTH;
-            for (int x = box.x0; x < box.x1; x++, out += 4) {
+            for (int x = x0; x < x1; x++, out += 4) {
                 std::memcpy(out, colours[in[x] & 15], 4);
             }
         }
-        web_canvas_put(rgba, box.x1 - box.x0, box.y1 - box.y0, box.x0, box.y0);
+        web_canvas_put(rgba, x1 - x0, p1 - p0, x0, p0);
     }
     on_canvas = true;
     if (!shown) {
@@ -196,7 +227,7 @@ void host_present(const host_frame& frame)
 
 void host_awaiting_key(bool awaiting)
 {
-    web_page_title(awaiting ? 1 : 0);
+    web_page_title(window_title(awaiting));
     touch_awaiting_key(awaiting);
 }
 
@@ -204,12 +235,19 @@ void host_pointer_range(int16_t x_min, int16_t y_min, int16_t x_max, int16_t y_m
 {
     // The range stops two pixels short of the board's last square.
     touch_board(x_min, y_min, x_max, y_max);
-    web_board_rect(x_min, y_min, x_max + 2, y_max + 2);
+    int16_t p0 = 0, p1 = 0;
+    picture_rows_of(y_min, static_cast<int16_t>(y_max + 3), frame_height, shape, &p0, &p1);
+    web_board_rect(x_min, p0, x_max + 2, p1 - 1);
 }
 
-int web_frame_height()
+int16_t web_frame_height()
 {
     return frame_height;
+}
+
+row_shape web_row_shape()
+{
+    return shape;
 }
 
 void web_video_poll()

@@ -9,7 +9,7 @@
 #include <windowsx.h>
 
 #include "hosts/win32/win32_clock.h"
-#include "hosts/win32/win32_keys.h"
+#include "hosts/common/key_table.h"
 #include "platform/host.h"
 #include "platform/input.h"
 
@@ -105,49 +105,108 @@ bool held(int virtual_key)
     return GetKeyState(virtual_key) < 0;
 }
 
-// A key going down: the keys that type no character, by their scan code.
-// Returns false for what the system should handle itself (Alt+F4).
+// Whether the key-down handled last types its character: its WM_CHAR (which
+// TranslateMessage queues right behind it) is then the key's, and no other
+// WM_CHAR is.
+bool text_expected = false;
+
+bool keypad_digit(WPARAM wparam)
+{
+    return (wparam >= VK_NUMPAD0 && wparam <= VK_NUMPAD9) || wparam == VK_DECIMAL;
+}
+
+// The keypad's keys with an arrow and a digit, as Windows reports them:
+// the digit's virtual key, or the arrow's without the extended flag.
+bool two_meaning_keypad_key(WPARAM wparam, uint8_t scan, bool extended)
+{
+    return keypad_digit(wparam) || (!extended && scan >= 0x47 && scan <= 0x53 && scan != 0x4A && scan != 0x4E);
+}
+
+key_modifiers modifiers_now(bool alt)
+{
+    key_modifiers mods{};
+    mods.shift = held(VK_SHIFT);
+    mods.ctrl = held(VK_CONTROL);
+    mods.alt = alt || held(VK_MENU);
+    // AltGr comes as the right Alt with a left Ctrl that Windows adds.
+    mods.altgr = held(VK_RMENU) && held(VK_LCONTROL);
+    mods.num_lock = (GetKeyState(VK_NUMLOCK) & 1) != 0;
+    return mods;
+}
+
+// Windows has already applied NumLock and Shift to a keypad key: a digit
+// arrives as VK_NUMPADn (and Shift, if held, was let go for it), an arrow
+// as the arrow. The PC turned Shift with NumLock off into the digit too.
+key_modifiers resolved_keypad(key_modifiers mods, WPARAM wparam)
+{
+    if (keypad_digit(wparam)) {
+        mods.num_lock = true;
+        mods.shift = false;
+    } else {
+        mods.shift = mods.shift && !mods.num_lock;
+        mods.num_lock = false;
+    }
+    return mods;
+}
+
+bool modifier_key(WPARAM wparam)
+{
+    switch (wparam) {
+    case VK_SHIFT: case VK_CONTROL: case VK_MENU: case VK_LSHIFT: case VK_RSHIFT: case VK_LCONTROL:
+    case VK_RCONTROL: case VK_LMENU: case VK_RMENU: case VK_CAPITAL: case VK_NUMLOCK: case VK_SCROLL:
+    case VK_LWIN: case VK_RWIN:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A key going down, looked up in the key table by its PC scan code. Returns
+// false for what the system should handle itself (Alt+F4, Alt+Space, Alt+Tab).
 bool key_down(WPARAM wparam, LPARAM lparam, bool alt)
 {
-    if ((wparam == VK_RETURN && alt) || wparam == VK_F11) {
+    uint8_t scan = scan_code(lparam);
+    bool extended = extended_key(lparam);
+    key_modifiers mods = modifiers_now(alt);
+    if (two_meaning_keypad_key(wparam, scan, extended)) {
+        mods = resolved_keypad(mods, wparam);
+    }
+    key_result result = key_for_win32(scan, extended, mods);
+    text_expected = result.effect == key_effect::text;
+    switch (result.effect) {
+    case key_effect::fullscreen:
         if (!repeated_key(lparam)) {
             toggle_fullscreen(); // never a key for the game
         }
         return true;
-    }
-    if (wparam == VK_F4 && alt) {
-        return false; // closes the window, which ends the program
-    }
-    pc_key key = pc_key_for_scan(scan_code(lparam), extended_key(lparam));
-    if (key.kind == pc_key_kind::none ||
-        (key.kind == pc_key_kind::keypad && (GetKeyState(VK_NUMLOCK) & 1) != 0)) {
-        return true; // NumLock on: the digit comes as WM_CHAR
-    }
-    for (int i = repeat_count(lparam); i > 0; i--) {
-        if (key.kind != pc_key_kind::plain) {
-            post_key(0);
+    case key_effect::codes:
+        for (int i = repeat_count(lparam); i > 0; i--) {
+            post_key_result(result);
         }
-        post_key(key.code);
+        return true;
+    case key_effect::text:
+        return true;
+    case key_effect::nothing:
+        break;
     }
-    return true;
+    // A modifier alone is kept from the system, which would enter the
+    // window's menu; the window's own combinations are its.
+    return modifier_key(wparam) || !alt;
 }
 
-// A character typed: printable ASCII as itself, Ctrl with a letter as 1 to
-// 26. Escape, Enter, Backspace and Tab were posted from their key-down (so
-// Ctrl+Enter is still Enter); Alt combinations type nothing the console
-// reports, and neither does any character beyond ASCII.
+// A character typed by the key-down just handled, UTF-16 as the window's
+// messages bring it: its code in the PC's character set, if it has one.
 void character_typed(WPARAM wparam, LPARAM lparam)
 {
-    if (pc_key_for_scan(scan_code(lparam), extended_key(lparam)).kind == pc_key_kind::plain) {
-        return;
+    if (!text_expected) {
+        return; // the key's codes came from its key-down, or it has none
     }
-    bool ctrl = held(VK_CONTROL), alt = held(VK_MENU);
-    bool wanted = (ctrl && !alt && wparam >= 1 && wparam <= 26) || (!ctrl && !alt && wparam >= 32 && wparam <= 126);
-    if (!wanted) {
+    int16_t code = pc_code_for_character(static_cast<uint32_t>(wparam));
+    if (code < 0) {
         return;
     }
     for (int i = repeat_count(lparam); i > 0; i--) {
-        post_key(static_cast<uint8_t>(wparam));
+        post_key(static_cast<uint8_t>(code));
     }
 }
 
@@ -216,7 +275,7 @@ LRESULT CALLBACK game_window_procedure(HWND window, UINT message, WPARAM wparam,
         return 0;
     case WM_SYSKEYDOWN:
         // With Alt held, or F10: kept from the system, which would enter
-        // the window's menu, but for Alt+F4.
+        // the window's menu, but for the window's own keys (Alt+F4).
         if (key_down(wparam, lparam, (static_cast<unsigned long>(lparam) & (1UL << 29)) != 0)) {
             return 0;
         }

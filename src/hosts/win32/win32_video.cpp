@@ -1,9 +1,12 @@
-// The Windows host's display, standing in for the PC's graphics adapter: one
-// window showing the 640-pixel-wide indexed frame at the largest whole-number
-// scale that fits, centred between black borders. The frame as presented is
-// kept as an 8-bit DIB with the 16-colour table and drawn by StretchDIBits
-// with COLORONCOLOR, which repeats pixels and never blends them; a present
-// draws only the boxes that changed. Also says whether there is a mouse.
+// The Windows host's display, standing in for the PC's graphics adapter and
+// its monitor: one window showing the 640-pixel-wide indexed frame at the
+// largest whole-number scale that fits, centred between black borders, the
+// 640 x 350 screen's rows repeated to the 4:3 shape of 640 x 480 unless the
+// player asked for square pixels (window_layout.h). The picture as presented
+// is kept as an 8-bit DIB with the 16-colour table and drawn by
+// StretchDIBits with COLORONCOLOR, which repeats pixels and never blends
+// them; a present draws only the picture rows of the boxes that changed.
+// Also says whether there is a mouse.
 #include "hosts/win32/win32_window.h"
 
 #include <algorithm>
@@ -12,6 +15,8 @@
 #include <string>
 
 #include "hosts/common/screen_choice.h"
+#include "hosts/common/titles.h"
+#include "hosts/common/window_layout.h"
 #include "platform/host.h"
 
 HWND game_window = nullptr;
@@ -19,53 +24,43 @@ HWND game_window = nullptr;
 namespace {
 
 constexpr int FRAME_WIDTH = 640;
-constexpr int MAX_FRAME_HEIGHT = 480;
+constexpr int MAX_PICTURE_HEIGHT = 480;
 constexpr DWORD WINDOW_STYLE = WS_OVERLAPPEDWINDOW;
 constexpr const wchar_t* CLASS_NAME = L"minehunt";
-constexpr const wchar_t* WINDOW_TITLE = L"minehunt";
-// While the game waits for the key after a game: the one place the window
-// says what to do next, and what a screen reader reads out.
-constexpr const wchar_t* AWAITING_KEY_TITLE = L"minehunt \u2014 a key for a new game, Esc to quit";
 
 bool class_registered = false;
 
-// The screen offered: 640 x 480 unless the player chose the 640 x 350 one.
+// The screen offered: 640 x 480 unless the player chose the 640 x 350 one,
+// and how its rows are shown.
 host_adapter adapter = HOST_ADAPTER_VGA;
-int frame_height = MAX_FRAME_HEIGHT;
+row_shape shape = row_shape::square;
+int16_t frame_height = 480;
+int16_t picture_h = 480;
 
 // The window's own device context (CS_OWNDC), kept for the window's life.
 HDC window_dc = nullptr;
 bool window_shown = false; // created hidden; shown by the first present
 
-// The frame as last presented, bottom row first as a DIB stores it, with its
-// colour table. Fixed in size, so presenting never allocates.
-uint8_t shown_pixels[FRAME_WIDTH * MAX_FRAME_HEIGHT];
-int shown_width = 0, shown_height = 0; // 0 until the first present
+// The picture as last presented (the frame, its rows repeated when tall),
+// bottom row first as a DIB stores it, with its colour table. Fixed in
+// size, so presenting never allocates.
+uint8_t shown_pixels[FRAME_WIDTH * MAX_PICTURE_HEIGHT];
+int shown_width = 0, shown_height = 0; // the frame's; 0 until the first present
 struct {
     BITMAPINFOHEADER header;
     RGBQUAD colours[16];
 } dib{};
 
-// Where the frame lies in the client area: each frame pixel a scale x scale
-// block, its top left corner at (offset_x, offset_y).
+// Where the picture lies in the client area: each picture pixel a scale x
+// scale block, its top left corner at (layout.left, layout.top).
 int client_w = 0, client_h = 0;
-int scale = 1, offset_x = 0, offset_y = 0;
+window_layout layout{1, 0, 0, FRAME_WIDTH, MAX_PICTURE_HEIGHT};
 
 std::string open_warning;
 
-int floor_div(int value, int divisor)
-{
-    int quotient = value / divisor;
-    if (value % divisor != 0 && value < 0) {
-        quotient--;
-    }
-    return quotient;
-}
-
-int16_t to_int16(int value)
-{
-    return static_cast<int16_t>(std::clamp(value, -32768, 32767));
-}
+// The title in the window's own characters, converted once: never while
+// the game runs.
+wchar_t titles[2][64];
 
 void place_frame()
 {
@@ -73,10 +68,7 @@ void place_frame()
     GetClientRect(game_window, &client);
     client_w = client.right - client.left;
     client_h = client.bottom - client.top;
-    int height = shown_height > 0 ? shown_height : frame_height;
-    scale = std::max(1, std::min(client_w / FRAME_WIDTH, client_h / height));
-    offset_x = floor_div(client_w - FRAME_WIDTH * scale, 2);
-    offset_y = floor_div(client_h - height * scale, 2);
+    layout = layout_picture(client_w, client_h, FRAME_WIDTH, picture_h);
 }
 
 // The window size, frame included, for a client area of w x h.
@@ -87,16 +79,25 @@ SIZE framed_size(int w, int h)
     return SIZE{rect.right - rect.left, rect.bottom - rect.top};
 }
 
-// Frame rows [y0, y1) and columns [x0, x1) drawn at their place.
-void draw_frame_part(HDC dc, int x0, int y0, int x1, int y1)
+// Picture rows [p0, p1) and columns [x0, x1) drawn at their place.
+void draw_picture_part(HDC dc, int x0, int p0, int x1, int p1)
 {
-    int w = x1 - x0, h = y1 - y0;
+    int w = x1 - x0, h = p1 - p0;
     if (w <= 0 || h <= 0) {
         return;
     }
+    int k = layout.scale;
     // A bottom-up DIB counts source rows from its bottom.
-    StretchDIBits(dc, offset_x + x0 * scale, offset_y + y0 * scale, w * scale, h * scale, x0, shown_height - y1,
-                  w, h, shown_pixels, reinterpret_cast<const BITMAPINFO*>(&dib), DIB_RGB_COLORS, SRCCOPY);
+    StretchDIBits(dc, layout.left + x0 * k, layout.top + p0 * k, w * k, h * k, x0, picture_h - p1, w, h,
+                  shown_pixels, reinterpret_cast<const BITMAPINFO*>(&dib), DIB_RGB_COLORS, SRCCOPY);
+}
+
+// Frame rows [y0, y1) and columns [x0, x1): the picture rows showing them.
+void draw_frame_part(HDC dc, int x0, int y0, int x1, int y1)
+{
+    int16_t p0 = 0, p1 = 0;
+    picture_rows_of(static_cast<int16_t>(y0), static_cast<int16_t>(y1), frame_height, shape, &p0, &p1);
+    draw_picture_part(dc, x0, p0, x1, p1);
 }
 
 void fill_black(HDC dc, int left, int top, int right, int bottom)
@@ -114,26 +115,38 @@ void draw_everything(HDC dc)
         fill_black(dc, 0, 0, client_w, client_h);
         return;
     }
-    int right = offset_x + FRAME_WIDTH * scale, bottom = offset_y + shown_height * scale;
-    fill_black(dc, 0, 0, client_w, offset_y);
+    int left = layout.left, top = layout.top;
+    int right = left + layout.width, bottom = top + layout.height;
+    fill_black(dc, 0, 0, client_w, top);
     fill_black(dc, 0, bottom, client_w, client_h);
-    fill_black(dc, 0, offset_y, offset_x, bottom);
-    fill_black(dc, right, offset_y, client_w, bottom);
-    draw_frame_part(dc, 0, 0, FRAME_WIDTH, shown_height);
+    fill_black(dc, 0, top, left, bottom);
+    fill_black(dc, right, top, client_w, bottom);
+    draw_picture_part(dc, 0, 0, FRAME_WIDTH, picture_h);
 }
 
-// Brings the kept copy up to date in one box of the frame.
+// Brings the kept picture up to date in one box of the frame: every picture
+// row that shows one of its rows.
 void copy_box(const host_frame& frame, int x0, int y0, int x1, int y1)
 {
     x0 = std::clamp(x0, 0, static_cast<int>(frame.width));
     x1 = std::clamp(x1, x0, static_cast<int>(frame.width));
-    y0 = std::clamp(y0, 0, static_cast<int>(frame.height));
-    y1 = std::clamp(y1, y0, static_cast<int>(frame.height));
+    int16_t p0 = 0, p1 = 0;
+    picture_rows_of(static_cast<int16_t>(y0), static_cast<int16_t>(y1), frame.height, shape, &p0, &p1);
     auto count = static_cast<size_t>(x1 - x0);
-    for (int y = y0; y < y1; y++) {
+    for (int16_t p = p0; p < p1; p++) {
+        int16_t y = picture_row_source(p, frame.height, shape);
         const uint8_t* from = frame.pixels + static_cast<size_t>(y) * static_cast<size_t>(frame.width) + x0;
-        uint8_t* to = shown_pixels + static_cast<size_t>(frame.height - 1 - y) * FRAME_WIDTH + x0;
+        uint8_t* to = shown_pixels + static_cast<size_t>(picture_h - 1 - p) * FRAME_WIDTH + x0;
         std::memcpy(to, from, count);
+    }
+}
+
+void convert_title(bool awaiting)
+{
+    wchar_t* out = titles[awaiting ? 1 : 0];
+    int length = MultiByteToWideChar(CP_UTF8, 0, window_title(awaiting), -1, out, 64);
+    if (length <= 0) {
+        out[0] = L'\0';
     }
 }
 
@@ -185,36 +198,35 @@ host_adapter host_video_open(const char** why)
     if (!class_registered && !host_video_init(why)) {
         return HOST_ADAPTER_NONE;
     }
-    adapter = screen_choice(std::getenv("MINEHUNT_SCREEN"), "MINEHUNT_SCREEN", &open_warning).adapter;
+    screen_setting screen = screen_choice(std::getenv("MINEHUNT_SCREEN"), "MINEHUNT_SCREEN", &open_warning);
     if (!open_warning.empty()) {
         host_console_write(open_warning.data(), open_warning.size());
     }
-    frame_height = adapter == HOST_ADAPTER_EGA ? 350 : MAX_FRAME_HEIGHT;
+    adapter = screen.adapter;
+    shape = screen.shape;
+    frame_height = adapter == HOST_ADAPTER_EGA ? 350 : 480;
+    picture_h = picture_height(frame_height, shape);
+    convert_title(false);
+    convert_title(true);
 
     // The largest whole scale at which the window, frame and title bar
     // included, fits the primary monitor's work area.
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
-    RECT work{0, 0, FRAME_WIDTH, frame_height};
+    RECT work{0, 0, FRAME_WIDTH, picture_h};
     if (GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor)) {
         work = monitor.rcWork;
     }
     int work_w = work.right - work.left, work_h = work.bottom - work.top;
-    int k = 1;
-    while (true) {
-        SIZE bigger = framed_size(FRAME_WIDTH * (k + 1), frame_height * (k + 1));
-        if (bigger.cx > work_w || bigger.cy > work_h) {
-            break;
-        }
-        k++;
-    }
-    SIZE size = framed_size(FRAME_WIDTH * k, frame_height * k);
+    SIZE decoration = framed_size(0, 0);
+    int k = start_scale(work_w - decoration.cx, work_h - decoration.cy, FRAME_WIDTH, picture_h);
+    SIZE size = framed_size(FRAME_WIDTH * k, picture_h * k);
     int x = work.left + std::max(0, (work_w - static_cast<int>(size.cx)) / 2);
     int y = work.top + std::max(0, (work_h - static_cast<int>(size.cy)) / 2);
 
     // Hidden until the first frame: a start refused right after graphics
     // comes up never flashes a window.
-    game_window = CreateWindowExW(0, CLASS_NAME, WINDOW_TITLE, WINDOW_STYLE, x, y, size.cx, size.cy, nullptr, nullptr,
+    game_window = CreateWindowExW(0, CLASS_NAME, titles[0], WINDOW_STYLE, x, y, size.cx, size.cy, nullptr, nullptr,
                                   GetModuleHandleW(nullptr), nullptr);
     if (game_window == nullptr) {
         *why = "cannot open a window";
@@ -257,8 +269,7 @@ void host_video_close()
 
 void host_present(const host_frame& frame)
 {
-    if (game_window == nullptr || frame.width != FRAME_WIDTH || frame.height <= 0 ||
-        frame.height > MAX_FRAME_HEIGHT) {
+    if (game_window == nullptr || frame.width != FRAME_WIDTH || frame.height != frame_height) {
         return;
     }
     bool whole = shown_width != frame.width || shown_height != frame.height;
@@ -267,7 +278,7 @@ void host_present(const host_frame& frame)
         shown_width = frame.width;
         shown_height = frame.height;
         dib.header.biWidth = frame.width;
-        dib.header.biHeight = frame.height; // positive: bottom-up
+        dib.header.biHeight = picture_h; // positive: bottom-up
         copy_box(frame, 0, 0, frame.width, frame.height);
         place_frame();
     } else {
@@ -300,7 +311,7 @@ void host_present(const host_frame& frame)
 void host_awaiting_key(bool awaiting)
 {
     if (game_window != nullptr) {
-        SetWindowTextW(game_window, awaiting ? AWAITING_KEY_TITLE : WINDOW_TITLE);
+        SetWindowTextW(game_window, titles[awaiting ? 1 : 0]);
     }
 }
 
@@ -311,7 +322,9 @@ void host_pointer_range(int16_t, int16_t, int16_t, int16_t)
 
 frame_point client_to_frame(int cx, int cy)
 {
-    return frame_point{to_int16(floor_div(cx - offset_x, scale)), to_int16(floor_div(cy - offset_y, scale))};
+    frame_point point{0, 0};
+    window_to_frame(layout, frame_height, shape, cx, cy, &point.x, &point.y);
+    return point;
 }
 
 void client_area_changed()
@@ -335,6 +348,6 @@ void paint_window()
 
 void minimum_window_size(MINMAXINFO& limits)
 {
-    SIZE least = framed_size(FRAME_WIDTH, frame_height);
+    SIZE least = framed_size(FRAME_WIDTH, picture_h);
     limits.ptMinTrackSize = POINT{least.cx, least.cy};
 }
