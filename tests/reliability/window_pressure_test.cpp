@@ -139,6 +139,12 @@ TEST_P(click_storm_test, LosesNoClick)
     const int wanted = GetParam().clicks;
     const int columns = 30, rows = 28, mines = 30 * 28 * 4 / 25;
     if (GetParam().descriptors > 0) {
+        if (!current_desktop().launcher.empty()) {
+            // Under ulimit -n 7 (and still under 20) wine64 cannot start
+            // its own server ("the wine server failed to run", status 1):
+            // a limit would stop the launcher, not the game.
+            GTEST_SKIP() << "the launcher cannot start with so few files";
+        }
         launch_behind("ulimit -n " + std::to_string(GetParam().descriptors));
     }
     ASSERT_NO_FATAL_FAILURE(start({}));
