@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Gets the browser test ready: builds the page with the web preset into
 # folders of the test build (the build in BUILD_DIR, the page in SITE_DIR)
-# and installs the pinned playwright-core from npm beside it (again only
-# when the lock file changed). Never downloads a browser.
+# and installs the pinned playwright-core and puppeteer-core from npm beside
+# it (again only when the lock file changed). Never downloads a browser.
 #   tests/web/prepare.sh BUILD_DIR SITE_DIR DEPS_DIR
 set -euo pipefail
 
