@@ -28,7 +28,8 @@ linker_flags=$(dpkg-buildflags --get LDFLAGS)
 cmake -S "$root" -B "$build" \
   -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_INSTALL_PREFIX=/usr \
-  -DMINEHUNT_SDL=ON \
+  -DMINEHUNT_X11=ON \
+  -DMINEHUNT_SDL=OFF \
   -DMINEHUNT_TESTS=OFF \
   -DCMAKE_CXX_FLAGS="$cxx_flags" \
   -DCMAKE_EXE_LINKER_FLAGS="$linker_flags" >/dev/null
