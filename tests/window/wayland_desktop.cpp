@@ -83,8 +83,8 @@ wayland_compositor::wayland_compositor(const std::string& display, int width, in
     // output's edges: until the two meet, they may point at different
     // places. Driven into opposite corners they meet.
     if (ready && !weston_->ended()) {
-        for (const std::string& corner : {std::string("0 0"), std::to_string(width - 1) + " " + std::to_string(height - 1),
-                                          std::string("0 0")}) {
+        for (const std::string& corner :
+             {std::string("0 0"), std::to_string(width - 1) + " " + std::to_string(height - 1), std::string("0 0")}) {
             std::istringstream at(corner);
             std::string x, y;
             at >> x >> y;
