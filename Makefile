@@ -113,32 +113,32 @@ package-build:
 # missing is left out here, and its tests say what is missing; setup.sh test
 # installs every tool on Debian.
 have = $(shell command -v $(1) >/dev/null 2>&1 && echo yes)
-missing = $(info make test: $(1) is missing, so $(2) are not built; their tests say so)
+missing = $(info make test: $(1) is missing, so it skips $(2) (the tests that need it say so))
 TEST_ARTIFACTS = release-build
 ifneq ($(call have,x86_64-w64-mingw32-g++-posix),)
 TEST_ARTIFACTS += windows-build
 else
-$(if $(filter test-artifacts,$(MAKECMDGOALS)),$(call missing,x86_64-w64-mingw32-g++-posix,the exe))
+$(if $(filter test-artifacts,$(MAKECMDGOALS)),$(call missing,x86_64-w64-mingw32-g++-posix,building the exe))
 endif
 ifneq ($(call have,emcmake),)
 TEST_ARTIFACTS += web-build
 else
-$(if $(filter test-artifacts,$(MAKECMDGOALS)),$(call missing,emcmake,the page))
+$(if $(filter test-artifacts,$(MAKECMDGOALS)),$(call missing,emcmake,building the page))
 endif
 ifneq ($(call have,npm),)
 TEST_ARTIFACTS += test-node-modules
 else
-$(if $(filter test-artifacts,$(MAKECMDGOALS)),$(call missing,npm,the browser test's node modules))
+$(if $(filter test-artifacts,$(MAKECMDGOALS)),$(call missing,npm,installing the browser test's node modules))
 endif
 ifneq ($(and $(call have,dpkg-buildflags),$(call have,cpack),$(call have,dpkg-shlibdeps)),)
 TEST_ARTIFACTS += package-build
 else
-$(if $(filter test-artifacts,$(MAKECMDGOALS)),$(call missing,dpkg-buildflags or dpkg-shlibdeps,the .deb))
+$(if $(filter test-artifacts,$(MAKECMDGOALS)),$(call missing,dpkg-buildflags or dpkg-shlibdeps,building the .deb))
 endif
 ifneq ($(and $(call have,wine),$(call have,wineserver)),)
 TEST_ARTIFACTS += test-wine-prefix
 else
-$(if $(filter test-artifacts,$(MAKECMDGOALS)),$(call missing,wine,the Wine prefix))
+$(if $(filter test-artifacts,$(MAKECMDGOALS)),$(call missing,wine,making the Wine prefix))
 endif
 
 # The tests check the package with lintian themselves.
