@@ -12,8 +12,9 @@
 #   make web       the browser build in build/web; make serve serves it on
 #                  127.0.0.1:PORT (8000)
 #   make package   the .deb; make install PREFIX=... installs
-#   make windows   build/windows/minehunt.exe and its zip, cross-compiled
-#                  with MinGW-w64 (the icon is drawn by the release build)
+#   make windows   build/windows/minehunt.exe, its zip and its installer
+#                  (.msi), cross-compiled with MinGW-w64 and packed with wixl
+#                  (the icon is drawn by the release build)
 # Every build is a preset of CMakePresets.json, configured again when the
 # presets change. The builds of one command run side by side, sharing JOBS
 # job slots.

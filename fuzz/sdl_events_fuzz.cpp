@@ -1,9 +1,10 @@
-// Fuzz target: the window host's input side. The bytes decode into bursts
-// of SDL events (pointer moves and buttons at any window position, keys,
-// text, window events, closing), pushed into SDL's real queue and taken by
-// the real host_poll and event translation into the mouse driver, with
-// bursts long enough to fill the driver's queue. Checked: a poll stops only
-// with SDL's queue empty or the driver full; the buttons every reading
+// Fuzz target: the SDL host's input side. The bytes decode into bursts of
+// SDL events (pointer moves and buttons at any window position, keys, text,
+// window events, closing), pushed into SDL's real queue, taken by the host's
+// event filter into its ring and handed over by the real host_poll and
+// event translation into the mouse driver, with bursts long enough to fill
+// the driver's queue. Checked: a poll stops only with the ring and SDL's
+// queue empty or the driver full; the buttons every reading
 // reports follow, in order, the buttons the events pressed and released,
 // every change reaching a reading; at the end the driver holds what the
 // last events said; only closing the window or quitting ends the program.
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "hosts/sdl/sdl_events.h"
 #include "hosts/sdl/sdl_system.h"
 #include "hosts/sdl/sdl_video.h"
 #include "platform/console.h"
@@ -45,13 +47,16 @@ int16_t to_int16(int value)
 
 } // namespace
 
-frame_point window_to_frame(int wx, int wy)
+void pointer_to_frame(int32_t wx, int32_t wy, int16_t* fx, int16_t* fy)
 {
-    return frame_point{to_int16(floor_div(wx - offset_x, scale)), to_int16(floor_div(wy - offset_y, scale))};
+    *fx = to_int16(floor_div(wx - offset_x, scale));
+    *fy = to_int16(floor_div(wy - offset_y, scale));
 }
 uint32_t game_window_id() { return GAME_WINDOW; }
-void repaint_if_frame_skipped() {}
-bool window_contents_lost() { return true; }
+void window_needs_drawing() {}
+void renderer_lost() {}
+void draw_if_needed() {}
+void draw_now_if_needed() {}
 void show_window_when_ready() {}
 void toggle_fullscreen() {}
 bool host_pointer_present() { return true; }
@@ -106,8 +111,8 @@ struct model_state {
 bool sdl_started()
 {
     static bool started = [] {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-        return sdl_start_video();
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        return sdl_start_video() && sdl_events_open();
     }();
     return started;
 }
@@ -144,9 +149,7 @@ SDL_Event decode_event(byte_reader& in, model_state& model, bool& ends)
         event.button.y = y;
         int mapped = mapped_button(button);
         if (mapped >= 0) {
-            frame_point at = window_to_frame(x, y);
-            model.x = at.x;
-            model.y = at.y;
+            pointer_to_frame(x, y, &model.x, &model.y);
             model.press(mapped, event.button.state == SDL_PRESSED);
         }
         return event;
@@ -157,9 +160,7 @@ SDL_Event decode_event(byte_reader& in, model_state& model, bool& ends)
         event.motion.windowID = GAME_WINDOW;
         event.motion.x = (kind & 0x80) ? in.next16() : in.next() * 3 - 40;
         event.motion.y = (kind & 0x80) ? in.next16() : in.next() * 2 - 20;
-        frame_point at = window_to_frame(event.motion.x, event.motion.y);
-        model.x = at.x;
-        model.y = at.y;
+        pointer_to_frame(event.motion.x, event.motion.y, &model.x, &model.y);
         return event;
     }
     case 4: { // a key, with modifiers
@@ -246,19 +247,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 for (bool down : {true, false}) {
                     click.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
                     click.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-                    if (SDL_PushEvent(&click) != 1) {
+                    if (SDL_PushEvent(&click) < 0) {
                         fail("SDL's queue refused an event");
                     }
                     model.press(mapped, down);
                 }
             }
-            frame_point at = window_to_frame(click.button.x, click.button.y);
-            model.x = at.x;
-            model.y = at.y;
+            pointer_to_frame(click.button.x, click.button.y, &model.x, &model.y);
         } else {
             for (int i = 1 + head % 16; i > 0 && !expect_end; i--) {
                 SDL_Event event = decode_event(in, model, expect_end);
-                if (SDL_PushEvent(&event) != 1) {
+                if (SDL_PushEvent(&event) < 0) {
                     fail("SDL's queue refused an event");
                 }
             }
@@ -276,9 +275,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 ended = true;
                 break;
             }
-            bool sdl_empty = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0;
+            bool sdl_empty = !sdl_input_waiting();
             if (!sdl_empty && !input_full()) {
-                fail("a poll stopped with events in SDL's queue and room in the driver");
+                fail("a poll stopped with events in the ring or SDL's queue and room in the driver");
             }
             for (int r = 0; r < readings || (sdl_empty && mouse_events_queued()); r++) {
                 uint16_t buttons = read_buttons();

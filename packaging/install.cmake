@@ -4,6 +4,10 @@
 # hicolor icons (drawn at build time by tools/icon.cpp from the game's own
 # square) and Debian's copyright and changelog; then CPack's settings.
 # Only the window game is installed, so none of this applies without it.
+# The version is the project's; the changelog's latest entry must be of it,
+# and gives the release's date and notes.
+include(${PROJECT_SOURCE_DIR}/packaging/changelog.cmake)
+minehunt_read_changelog(${PROJECT_SOURCE_DIR}/packaging/changelog)
 if(NOT TARGET minehunt)
   return()
 endif()
@@ -14,7 +18,6 @@ include(GNUInstallDirs)
 # metainfo are all named after it. The project has no web site of its own,
 # so neither the metainfo nor the package names one.
 set(MINEHUNT_APP_ID "io.github.minehunt.minehunt")
-set(MINEHUNT_RELEASE_DATE "2026-12-20")
 set(MINEHUNT_MAINTAINER "minehunt developers <minehunt@users.noreply.github.com>")
 set(MINEHUNT_ICON_SIZES 16 22 24 32 48 64 128 256)
 
@@ -65,17 +68,18 @@ add_custom_command(
   COMMENT "Drawing the icons"
   VERBATIM)
 
-# The desktop entry and the metainfo carry the id and the version.
-configure_file(${packaging_source}/minehunt.desktop.in ${packaging_build}/${MINEHUNT_APP_ID}.desktop @ONLY)
+# The metainfo and the manual page carry the version and the release's
+# date (and the metainfo the releases' notes), from the changelog.
 configure_file(${packaging_source}/minehunt.metainfo.xml.in ${packaging_build}/${MINEHUNT_APP_ID}.metainfo.xml @ONLY)
+configure_file(${packaging_source}/minehunt.6 ${packaging_build}/minehunt.6 @ONLY)
 
 # Debian wants the manual page and the changelog compressed, without a
 # timestamp in the gzip header so that rebuilds give the same bytes.
 find_program(GZIP_PROGRAM gzip REQUIRED)
 add_custom_command(
   OUTPUT ${packaging_build}/minehunt.6.gz
-  COMMAND ${GZIP_PROGRAM} -9 -n -c ${packaging_source}/minehunt.6 > ${packaging_build}/minehunt.6.gz
-  DEPENDS ${packaging_source}/minehunt.6
+  COMMAND ${GZIP_PROGRAM} -9 -n -c ${packaging_build}/minehunt.6 > ${packaging_build}/minehunt.6.gz
+  DEPENDS ${packaging_build}/minehunt.6
   COMMENT "Compressing the manual page")
 add_custom_command(
   OUTPUT ${packaging_build}/changelog.gz
@@ -99,15 +103,26 @@ if(CMAKE_STRIP)
     endif()")
 endif()
 install(FILES ${packaging_build}/minehunt.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-install(FILES ${packaging_build}/${MINEHUNT_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The desktop entry names the game by the absolute path it is installed at
+# (TryExec and Exec), known only when installing (desktop_entry.cmake): a
+# menu then starts it whatever the PATH of whoever opens the menu (root's
+# has no games/ folder).
+install(CODE "
+  set(minehunt_desktop_template \"${packaging_source}/minehunt.desktop.in\")
+  set(minehunt_desktop_file \"${packaging_build}/installed/${MINEHUNT_APP_ID}.desktop\")
+  set(minehunt_applications_dir \"${CMAKE_INSTALL_DATADIR}/applications\")
+  set(MINEHUNT_APP_ID \"${MINEHUNT_APP_ID}\")")
+install(SCRIPT ${packaging_source}/desktop_entry.cmake)
 install(FILES ${packaging_build}/${MINEHUNT_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 foreach(size IN LISTS MINEHUNT_ICON_SIZES)
   install(FILES ${packaging_build}/icons/${size}x${size}/${MINEHUNT_APP_ID}.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
 install(FILES ${packaging_source}/copyright ${packaging_build}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES ${packaging_source}/lintian-overrides
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME minehunt)
+# lintian's overrides are for the .deb alone: CPack copies this folder into
+# the package's tree besides what the install rules put there.
+set(deb_only ${packaging_build}/deb-only)
+configure_file(${packaging_source}/lintian-overrides ${deb_only}/${CMAKE_INSTALL_DATADIR}/lintian/overrides/minehunt COPYONLY)
 
 # The .deb (scripts/package.sh): dependencies worked out from the linked
 # libraries by dpkg-shlibdeps.
@@ -135,4 +150,6 @@ set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 # the install rules see the prefix the package has (games/ for the binary).
 set(CPACK_SET_DESTDIR ON)
 set(CPACK_STRIP_FILES ON)
+string(REGEX REPLACE "^/+" "" deb_only_prefix "${CPACK_PACKAGING_INSTALL_PREFIX}")
+set(CPACK_INSTALLED_DIRECTORIES "${deb_only};${deb_only_prefix}")
 include(CPack)

@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-180}
 build=build/fuzz
-targets=(command_line input_play sdl_events)
+targets=(command_line input_play sdl_events x11_events)
 # Per target: a command line may be long; a game is a sequence of a few
 # hundred moments at most, and long sequences are allowed from the start,
 # since what a game can reach grows with its length.
@@ -18,7 +18,7 @@ target_options() {
   case "$1" in
     command_line) options=(-max_len=4096) ;;
     input_play) options=(-max_len=512 -len_control=0) ;;
-    sdl_events) options=(-max_len=1024) ;;
+    sdl_events | x11_events) options=(-max_len=1024) ;;
   esac
 }
 

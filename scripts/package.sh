@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the game's Debian package: the package preset's build (the release
-# build with Debian's hardening flags, installed under /usr) in
+# Builds the game's Debian package: the package preset's build (the X11 game
+# with Debian's hardening flags, installed under /usr) in
 # build/package, the .deb made from it by CPack (its dependencies worked out
 # from the linked libraries), then lintian's report on it when lintian is
 # installed.

@@ -6,14 +6,15 @@
 #                             libX11 with libXrender and libXext, libpng
 #   scripts/setup.sh test     everything the tests use: GoogleTest, Xvfb, XTest,
 #                             xdotool, the browser build and its browser, the
-#                             packaging checkers, the cross compiler and
-#                             Wine for the Windows exe
+#                             packaging checkers, the cross compiler, wixl and
+#                             Wine for the Windows exe and its installer
 #   scripts/setup.sh bench    Google Benchmark, Xvfb, the peer games and the
 #                             browser build with its browser
 #   scripts/setup.sh fuzz     clang with libFuzzer
 #   scripts/setup.sh web      the browser build
 #   scripts/setup.sh package  the .deb tools and checkers
-#   scripts/setup.sh windows  the MinGW-w64 cross compiler for minehunt.exe
+#   scripts/setup.sh windows  the MinGW-w64 cross compiler for minehunt.exe and
+#                             wixl for its installer
 set -euo pipefail
 
 want=${1:-run}
@@ -25,8 +26,9 @@ command -v npm >/dev/null 2>&1 || web+=(nodejs npm)
 # devscripts brings hardening-check, which the package test reads the binary with.
 package=(dpkg-dev file lintian desktop-file-utils appstream devscripts)
 # minehunt.exe: the cross compiler with POSIX threads (its libstdc++ links
-# statically), and Wine to run the exe in the tests.
-windows=(g++-mingw-w64-x86-64-posix)
+# statically), wixl for its installer (msitools' msiinfo to read one), and
+# Wine to run the exe in the tests.
+windows=(g++-mingw-w64-x86-64-posix wixl msitools)
 wine=(wine wine64)
 case "$want" in
   run) ;;

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Makes the Wine prefix the Windows tests share, once: the first start of
-# Wine in a prefix takes several seconds, later starts reuse it. Made again
-# when Wine's version is not the one that made it. make test runs it before
-# the tests.
+# Makes the Wine prefix the Windows tests start from, once: the first start
+# of Wine in a prefix takes several seconds. Made again when Wine's version
+# is not the one that made it. make test runs it before the tests, which
+# play in a fresh copy of it (tests/win32/wine_prefix.sh).
 #   scripts/wine_prefix.sh FOLDER
 set -euo pipefail
 

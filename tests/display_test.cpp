@@ -2,7 +2,8 @@
 // host built from the changed boxes alone is the framebuffer with the pointer
 // over it; a pointer move sends only the pointer's old and new places; and
 // the host hears when the key after a game is awaited and where the pointer
-// is held.
+// is held; a host that leaves the arrow out gets frames without it, at once,
+// while the game reads the pointer as before.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -11,6 +12,8 @@
 #include "hosts/scripted/scripted_host.h"
 #include "platform/display.h"
 #include "platform/framebuffer.h"
+#include "platform/input.h"
+#include "platform/mouse_driver.h"
 #include "platform/pointer.h"
 #include "support/game_script.h"
 
@@ -136,6 +139,65 @@ TEST(Display, ANewGameThatLooksTheSameSendsNothingOfTheBoard)
     // first present, and the pointer, hidden while the key was read.
     const int64_t board_area = 30 * 15 * 28 * 15;
     EXPECT_LT(area_after - area_before, board_area / 50) << "the board was sent again";
+}
+
+// Pixels where the frame last handed to the host differs from the
+// framebuffer: those of the arrow, when it is painted.
+int differs_from_framebuffer()
+{
+    const std::vector<uint8_t>& shown = scripted_last_frame();
+    int count = 0;
+    for (size_t i = 0; i < shown.size(); i++) {
+        count += shown[i] != framebuffer[i] ? 1 : 0;
+    }
+    return count;
+}
+
+TEST(Display, ArrowLeftOutWhileTheHostSaysSoAndTheGameStillReadsThePointer)
+{
+    scripted_setup();
+    game_script script{vga_board(5)};
+    script.point_at(1, 1);
+    script.pause(30);
+    struct look {
+        int arrow_pixels = -1;
+        int presents = 0;
+        int16_t depth = -1;
+    };
+    look before, hidden, after_click, shown_again;
+    square_look opened = square_look::other;
+    auto take = [](look& into) {
+        into.arrow_pixels = differs_from_framebuffer();
+        into.presents = scripted_present_count();
+        into.depth = pointer_hide_depth();
+    };
+    scripted_check_at(script.t, [&] {
+        take(before);
+        post_arrow_shown(false);
+    });
+    // Nothing else happens: the arrow must still go at once, not at the
+    // time line's next second.
+    scripted_check_at(script.t + 5, [&] { take(hidden); });
+    script.pause(10);
+    script.click(3, 2); // on a board without mines: opens every square
+    script.pause(30);
+    scripted_check_at(script.t, [&] {
+        take(after_click);
+        opened = look_of(vga_board(5), 0, 0);
+        post_arrow_shown(true);
+    });
+    scripted_check_at(script.t + 5, [&] { take(shown_again); });
+    script.pause(10);
+    script.key(27);
+    ASSERT_TRUE(scripted_run({"minehunt", "5", "5", "-1"}).exited);
+
+    EXPECT_GT(before.arrow_pixels, 0) << "the arrow is painted by default";
+    EXPECT_EQ(hidden.arrow_pixels, 0);
+    EXPECT_EQ(hidden.presents, before.presents + 1) << "one present took the arrow away";
+    EXPECT_EQ(hidden.depth, 0) << "the driver still shows its pointer";
+    EXPECT_EQ(after_click.arrow_pixels, 0);
+    EXPECT_EQ(opened, square_look::sunken) << "the click reached the game";
+    EXPECT_GT(shown_again.arrow_pixels, 0) << "and the arrow came back";
 }
 
 TEST(Display, HostHearsOfTheKeyWaitAndOfThePointersRange)

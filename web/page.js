@@ -1,9 +1,12 @@
 // The page around the game: reads the command line from the address,
 // starts the program on the canvas and lays it out (the whole frame at the
-// largest whole number of screen pixels per frame pixel on a large screen,
-// the board large with the status lines beside or above it on a small or
-// touch screen), shows the bytes the program writes and how it ended, and
-// offers to start again or to change the three numbers.
+// largest whole number of screen pixels per frame pixel on a large screen;
+// on a small or touch screen the status lines and the board, large, as one
+// block with a few lines on how to play), offers a choice of boards (the
+// classic three, the default, numbers of one's own) before a game, during
+// and between games and after the program has ended, and shows the bytes
+// the program writes and how it ended. A board chosen is a command line:
+// the program starts again with it.
 'use strict';
 
 (function () {
@@ -11,12 +14,20 @@
   const boardView = document.getElementById('board-view');
   const canvas = document.getElementById('screen');
   const statusView = document.getElementById('status');
+  const controls = document.getElementById('controls');
   const text = document.getElementById('text');
   const written = document.getElementById('console');
   const ending = document.getElementById('ending');
   const again = document.getElementById('again');
+  const chooser = document.getElementById('chooser');
+  const dialog = document.getElementById('menu-dialog');
+  const bar = document.getElementById('bar');
+  const menu = document.getElementById('menu');
+  const back = document.getElementById('back');
   const numbers = document.getElementById('numbers');
+  const defaultBoard = document.getElementById('default-board');
   const fullscreen = document.getElementById('fullscreen');
+  const viewport = document.querySelector('meta[name=viewport]');
 
   // ?10+10+20: each word between the plus signs is one argument, with its
   // percent-escapes decoded (a plus sign itself is %2B, a space %20).
@@ -59,6 +70,13 @@
     return queryWords().slice(0, MOST_WORDS).map(shortened);
   }
 
+  // The address that starts the program with these words, on the same
+  // screen (the fragment kept).
+  function addressFor(words) {
+    const query = words.map((word) => encodeURIComponent(word)).join('+');
+    return location.pathname + (query ? '?' + query : '') + location.hash;
+  }
+
   // The status lines' rectangle of the canvas, as the program reports it
   // (the 640 x 350 screen's rows may be shown repeated); until it does, 11
   // text cells from x 0, centred 10 rows above and below the middle row,
@@ -70,13 +88,27 @@
     return { x0: 0, y0: middle - 15, x1: 88, y1: middle + 15 };
   }
 
-  const CONTROL_STRIP = 48; // CSS px kept free for the fullscreen control in the phone view
+  const BAR = 48; // CSS px kept free for the page's controls, along the top or the right
+  const STATUS_SCALE = 2; // the status lines at least this large where it costs the board nothing
+  const GAP = 16; // CSS px between the board and the lines on how to play
 
   let board = null; // the board's rectangle of the frame, once the program confined the pointer there
   let phone = false; // whether the board is shown on its own, large
+  // 'before': the board is being chosen and the program waits to start;
+  // 'playing': the program runs; 'ended': it has ended.
+  let mode = 'playing';
+  let started = false;
 
   function touchFirst() {
     return window.matchMedia && matchMedia('(pointer: coarse)').matches;
+  }
+
+  function touchAtHand() {
+    return (window.matchMedia && matchMedia('(any-pointer: coarse)').matches) || navigator.maxTouchPoints > 0;
+  }
+
+  function mouseAtHand() {
+    return !window.matchMedia || matchMedia('(any-pointer: fine)').matches || !touchAtHand();
   }
 
   // The element at (left, top) with this size, all in CSS pixels.
@@ -84,7 +116,7 @@
     element.style.left = left + 'px';
     element.style.top = top + 'px';
     element.style.width = width + 'px';
-    element.style.height = height + 'px';
+    if (height !== undefined) element.style.height = height + 'px';
   }
 
   // Whole device pixels per frame pixel keep every pixel the same size and
@@ -98,57 +130,110 @@
     const top = Math.max(0, Math.floor((deviceHeight - canvas.height * scale) / 2));
     place(boardView, 0, 0, width, height);
     place(canvas, left / ratio, top / ratio, (canvas.width * scale) / ratio, (canvas.height * scale) / ratio);
+    bar.dataset.place = 'top';
   }
 
-  // The board's rectangle scaled to fill the screen's width or height,
-  // whichever binds, and the status lines' rectangle at the same scale above
-  // it or beside it, whichever lets the board be larger. The canvas itself
-  // is moved so its board lies in the board's place, the rest clipped away.
-  // Room is kept for the fullscreen control, in a strip along the top or
-  // the right edge, whichever costs the board less.
+  // The board's rectangle scaled to fill the room's width or height,
+  // whichever binds, and the status lines' rectangle above it or beside it,
+  // whichever lets the board be larger: at the board's scale, or larger (up
+  // to STATUS_SCALE) where that costs the board nothing. The room is the
+  // screen less a strip for the page's controls, along the top or the right,
+  // whichever costs the board less.
   function phoneLayout(width, height) {
     const s = statusRect();
     const bw = board.x1 - board.x0 + 1;
     const bh = board.y1 - board.y0 + 1;
     const sw = s.x1 - s.x0;
     const sh = s.y1 - s.y0;
-    const strip = fullscreen.hidden ? 0 : CONTROL_STRIP;
     let best = null;
-    for (const room of [{ left: 0, top: strip, width, height: height - strip }, { left: 0, top: 0, width: width - strip, height }]) {
+    const rooms = [
+      { left: 0, top: BAR, width, height: height - BAR, bar: 'top' },
+      { left: 0, top: 0, width: width - BAR, height, bar: 'side' },
+    ];
+    for (const room of rooms) {
       for (const above of [true, false]) {
-        const groupW = above ? Math.max(bw, sw) : bw + sw;
-        const groupH = above ? bh + sh : Math.max(bh, sh);
-        const scale = Math.min(room.width / groupW, room.height / groupH);
-        if (best === null || scale > best.scale) best = { scale, above, room, groupW, groupH };
+        const scale = above ? Math.min(room.width / Math.max(bw, sw), room.height / (bh + sh))
+                            : Math.min(room.width / (bw + sw), room.height / Math.max(bh, sh));
+        if (best === null || scale > best.scale) best = { scale, above, room };
       }
     }
     const { scale, above, room } = best;
-    const left = room.left + (room.width - best.groupW * scale) / 2;
-    const top = room.top + (room.height - best.groupH * scale) / 2;
-    const result = { scale, bw, bh, sw, sh };
-    if (above) {
-      result.status = [left + ((best.groupW - sw) * scale) / 2, top];
-      result.board = [left + ((best.groupW - bw) * scale) / 2, top + sh * scale];
-    } else {
-      result.status = [left, top + ((best.groupH - sh) * scale) / 2];
-      result.board = [left + sw * scale, top + ((best.groupH - bh) * scale) / 2];
-    }
-    return result;
+    const roomForStatus = above ? Math.min(room.width / sw, (room.height - bh * scale) / sh)
+                                : Math.min((room.width - bw * scale) / sw, room.height / sh);
+    const statusScale = Math.max(scale, Math.min(STATUS_SCALE, roomForStatus));
+    const lines = { width: sw * statusScale, height: sh * statusScale };
+    const shown = { width: bw * scale, height: bh * scale };
+    const groupW = above ? Math.max(shown.width, lines.width) : shown.width + lines.width;
+    const groupH = above ? shown.height + lines.height : Math.max(shown.height, lines.height);
+    return { room, above, scale, status: lines, board: shown, groupW, groupH };
   }
 
+  // The lines on how to play at this width; their height.
+  function controlsHeight(width) {
+    place(controls, 0, 0, width);
+    controls.style.height = '';
+    return controls.getBoundingClientRect().height;
+  }
+
+  // The status lines and the board as one block, centred in the room, with
+  // the lines on how to play below it where they fit, else below the status
+  // lines beside the board where they fit there, else left out (the board
+  // choice has them too).
   function fitPhone(width, height) {
-    const { scale, bw, bh, sw, sh, status, board: at } = phoneLayout(width, height);
-    place(boardView, at[0], at[1], bw * scale, bh * scale);
-    place(canvas, -board.x0 * scale, -board.y0 * scale, canvas.width * scale, canvas.height * scale);
-    place(statusView, status[0], status[1], sw * scale, sh * scale);
+    const l = phoneLayout(width, height);
+    const { room } = l;
+    bar.dataset.place = room.bar;
+    controls.hidden = false;
+    const belowWidth = Math.min(room.width - 16, Math.max(l.groupW, 300));
+    const belowHeight = controlsHeight(belowWidth);
+    let blockH = l.groupH;
+    let controlsAt = null;
+    if (l.groupH + GAP + belowHeight <= room.height) {
+      blockH = l.groupH + GAP + belowHeight;
+      controlsAt = 'below';
+    }
+    const left = room.left + (room.width - l.groupW) / 2;
+    const top = room.top + (room.height - blockH) / 2;
+    let statusAt;
+    let boardAt;
+    if (l.above) {
+      statusAt = [left + (l.groupW - l.status.width) / 2, top];
+      boardAt = [left + (l.groupW - l.board.width) / 2, top + l.status.height];
+    } else {
+      let statusTop = top + (l.groupH - l.status.height) / 2;
+      if (controlsAt === null) {
+        const besideWidth = l.status.width - GAP;
+        const besideHeight = controlsHeight(besideWidth);
+        const column = l.status.height + GAP + besideHeight;
+        if (besideWidth > 0 && column <= l.groupH) {
+          statusTop = top + (l.groupH - column) / 2;
+          controlsAt = 'beside';
+          place(controls, left, statusTop + l.status.height + GAP, besideWidth);
+        }
+      }
+      statusAt = [left, statusTop];
+      boardAt = [left + l.status.width, top + (l.groupH - l.board.height) / 2];
+    }
+    if (controlsAt === 'below') {
+      place(controls, room.left + (room.width - belowWidth) / 2, top + l.groupH + GAP, belowWidth);
+    }
+    controls.hidden = controlsAt === null;
+    place(boardView, boardAt[0], boardAt[1], l.board.width, l.board.height);
+    place(canvas, -board.x0 * l.scale, -board.y0 * l.scale, canvas.width * l.scale, canvas.height * l.scale);
+    place(statusView, statusAt[0], statusAt[1], l.status.width, l.status.height);
   }
 
   function fit() {
+    if (mode === 'ended') {
+      fitConsole();
+      return;
+    }
     const width = document.documentElement.clientWidth;
     const height = document.documentElement.clientHeight;
     // The whole frame while it fits at a pixel per pixel and a mouse aims.
     phone = board !== null && (touchFirst() || width < canvas.width || height < canvas.height);
     statusView.hidden = !phone;
+    controls.hidden = true;
     if (phone) {
       fitPhone(width, height);
       copyStatus();
@@ -169,6 +254,21 @@
     context.drawImage(canvas, s.x0, s.y0, statusView.width, statusView.height, 0, 0, statusView.width, statusView.height);
   }
 
+  // The program's text is fixed: its lines are never wrapped, so on a
+  // narrow screen the font is made smaller until the longest line fits.
+  function fitConsole() {
+    written.style.fontSize = '';
+    const room = written.clientWidth;
+    if (room <= 0 || written.scrollWidth <= room) return;
+    let size = (parseFloat(getComputedStyle(written).fontSize) * room) / written.scrollWidth;
+    written.style.fontSize = size + 'px';
+    // Glyph widths need not scale exactly with the size: a few small steps more.
+    for (let tries = 0; tries < 20 && written.scrollWidth > written.clientWidth; tries++) {
+      size *= 0.98;
+      written.style.fontSize = size + 'px';
+    }
+  }
+
   // Each byte is shown as the character with its code, CR and LF included,
   // so the text on the page is the program's bytes exactly.
   function write(bytes) {
@@ -180,24 +280,82 @@
     text.hidden = false;
   }
 
-  // The three numbers as they stand in the address, for the form.
-  function fillNumbers() {
+  // The board choice: the classic boards and the default as links to their
+  // addresses, the one in play marked; the three numbers as they stand in
+  // the address, for a board of one's own; the default named for the screen.
+  function prepareChooser() {
+    // The 640 x 350 screen (#ega, #ega-square) has the shorter default board.
+    const short = /^ega(-square)?$/i.test(decodedFragment());
+    defaultBoard.firstChild.textContent = short ? '30 × 20 ' : '30 × 28 ';
+    defaultBoard.querySelector('span').textContent = (short ? '96' : '134') + ' mines, the default';
+    numbers.elements.height.placeholder = short ? '20' : '28';
+    const current = queryWords().join(' ');
+    for (const link of document.querySelectorAll('#boards a')) {
+      const words = link.dataset.words === '' ? [] : link.dataset.words.split(' ');
+      link.href = addressFor(words);
+      if (words.join(' ') === current) {
+        link.setAttribute('aria-current', 'true');
+      } else {
+        link.removeAttribute('aria-current');
+      }
+    }
     const words = queryWords();
     for (const [i, name] of ['width', 'height', 'mines'].entries()) {
       const word = words[i] || '';
       numbers.elements[name].value = /^-?[0-9]{1,6}$/.test(word) ? word : '';
     }
+    document.getElementById('touch-help').hidden = !touchAtHand();
+    document.getElementById('mouse-help').hidden = !mouseAtHand();
+    back.hidden = mode !== 'playing';
+    chooser.hidden = false;
   }
 
-  function ended(message, status) {
+  function decodedFragment() {
+    try {
+      return decodeURIComponent(location.hash.slice(1));
+    } catch (malformed) {
+      return location.hash.slice(1);
+    }
+  }
+
+  // Starts the program with these words as its command line: at once when
+  // it is waiting for the choice and they are the address's own, else by
+  // loading the page again at their address. The history entry remembers
+  // that a choice was made, so the page does not ask again.
+  function choose(words) {
+    const address = addressFor(words);
+    const same = address === location.pathname + location.search + location.hash;
+    if (same) {
+      history.replaceState({ chosen: true }, '');
+      if (mode === 'before') {
+        dialog.close();
+        return;
+      }
+    } else {
+      history.pushState({ chosen: true }, '', address);
+    }
+    location.reload();
+  }
+
+  function openMenu() {
+    if (mode === 'ended' || dialog.open) return;
+    prepareChooser();
+    dialog.appendChild(chooser);
+    dialog.showModal();
+  }
+
+  function ended(message) {
+    mode = 'ended';
+    if (dialog.open) dialog.close();
     stage.hidden = true;
     text.hidden = false;
     ending.textContent = message;
     again.hidden = false;
-    // After the usage text or a missing mouse the same command line would
-    // end the same way: the numbers can be changed here.
-    numbers.hidden = !(status === 1 || status === 2);
-    if (!numbers.hidden) fillNumbers();
+    // The text is the program's, to read: zooming in is allowed again.
+    viewport.content = 'width=device-width, initial-scale=1, viewport-fit=cover';
+    prepareChooser();
+    text.appendChild(chooser);
+    fitConsole();
     again.focus();
   }
 
@@ -210,19 +368,51 @@
   }
 
   again.addEventListener('click', () => location.reload());
+  for (const link of document.querySelectorAll('#boards a')) {
+    link.addEventListener('click', (event) => {
+      event.preventDefault();
+      choose(link.dataset.words === '' ? [] : link.dataset.words.split(' '));
+    });
+  }
   numbers.addEventListener('submit', (event) => {
     event.preventDefault();
     const words = ['width', 'height', 'mines'].map((name) => numbers.elements[name].value.trim());
     while (words.length > 0 && words[words.length - 1] === '') words.pop();
-    const query = words.map((word) => (word === '' ? '0' : encodeURIComponent(word))).join('+');
-    location.assign(location.pathname + (query ? '?' + query : '') + location.hash);
+    choose(words.map((word) => (word === '' ? '0' : word)));
+  });
+  menu.addEventListener('click', openMenu);
+  back.addEventListener('click', () => dialog.close());
+  // Keys typed in the board choice are its own: none reaches the game,
+  // whose every key would end the game in progress.
+  for (const name of ['keydown', 'keyup', 'keypress']) {
+    dialog.addEventListener(name, (event) => event.stopPropagation());
+  }
+  // A tap or click beside the dialog closes it, as Esc does.
+  dialog.addEventListener('click', (event) => {
+    if (event.target !== dialog) return;
+    const r = dialog.getBoundingClientRect();
+    if (event.clientX < r.left || event.clientX > r.right || event.clientY < r.top || event.clientY > r.bottom) {
+      dialog.close();
+    }
+  });
+  dialog.addEventListener('close', () => {
+    if (mode === 'before') {
+      // The board as the address gives it (the default): the program starts.
+      history.replaceState({ chosen: true }, '');
+      mode = 'playing';
+      start();
+    }
+    // No control keeps the focus, so the next key is the game's alone.
+    if (document.activeElement && document.activeElement !== document.body) document.activeElement.blur();
   });
   fullscreen.hidden = !document.fullscreenEnabled;
   fullscreen.addEventListener('click', toggleFullscreen);
   stage.addEventListener('contextmenu', (event) => event.preventDefault());
   window.addEventListener('resize', fit);
-  // The screen is chosen when the program starts: a new fragment starts it again.
+  // The screen is chosen when the program starts: a new fragment starts it
+  // again, and so does going back or forward to another board's address.
   window.addEventListener('hashchange', () => location.reload());
+  window.addEventListener('popstate', () => location.reload());
   // The program ends by unwinding out of itself; that is not an error.
   window.addEventListener('unhandledrejection', (event) => {
     if (event.reason && event.reason.name === 'ExitStatus') {
@@ -233,43 +423,64 @@
     navigator.serviceWorker.register('service-worker.js').catch(() => {});
   }
 
+  // How to play, beside the board in the phone view: by touch where there
+  // is a touch screen, else with the mouse.
+  controls.appendChild(document.getElementById(touchAtHand() ? 'touch-help' : 'mouse-help').cloneNode(true))
+    .removeAttribute('id');
+
+  function start() {
+    if (started) return;
+    started = true;
+    createMinehunt({
+      arguments: commandLine(),
+      thisProgram: 'minehunt',
+      canvas: canvas,
+      showScreen() {
+        stage.hidden = false;
+        fit();
+        if (!performance.getEntriesByName('first-frame').length) {
+          performance.mark('first-frame');
+        }
+      },
+      hideScreen() {
+        stage.hidden = true;
+      },
+      boardRect(x0, y0, x1, y1) {
+        board = { x0, y0, x1, y1 };
+        if (!stage.hidden) fit();
+      },
+      statusRect(x0, y0, x1, y1) {
+        status = { x0, y0, x1, y1 };
+      },
+      presented: copyStatus,
+      toggleFullscreen,
+      writeText: write,
+      onExit(status) {
+        ended('The program ended with exit status ' + status + '.');
+      },
+      onAbort(what) {
+        ended('The program stopped: ' + what);
+      },
+    }).catch((error) => {
+      // Browsers load no WebAssembly into a page opened straight from a file.
+      const hint = location.protocol === 'file:' ? ' (serve the folder over HTTP, as make serve does)' : '';
+      ended('The program could not start: ' + error + hint);
+    });
+  }
+
   if (typeof createMinehunt != 'function' || typeof WebAssembly != 'object') {
     ended('This browser cannot run minehunt: it needs WebAssembly.');
     return;
   }
-  createMinehunt({
-    arguments: commandLine(),
-    thisProgram: 'minehunt',
-    canvas: canvas,
-    showScreen() {
-      stage.hidden = false;
-      fit();
-      if (!performance.getEntriesByName('first-frame').length) {
-        performance.mark('first-frame');
-      }
-    },
-    hideScreen() {
-      stage.hidden = true;
-    },
-    boardRect(x0, y0, x1, y1) {
-      board = { x0, y0, x1, y1 };
-      if (!stage.hidden) fit();
-    },
-    statusRect(x0, y0, x1, y1) {
-      status = { x0, y0, x1, y1 };
-    },
-    presented: copyStatus,
-    toggleFullscreen,
-    writeText: write,
-    onExit(status) {
-      ended('The program ended with exit status ' + status + '.', status);
-    },
-    onAbort(what) {
-      ended('The program stopped: ' + what);
-    },
-  }).catch((error) => {
-    // Browsers load no WebAssembly into a page opened straight from a file.
-    const hint = location.protocol === 'file:' ? ' (serve the folder over HTTP, as make serve does)' : '';
-    ended('The program could not start: ' + error + hint);
-  });
+  // On a touch screen, a page opened with no command line (as an installed
+  // page starts) first asks which board to play; the program starts once
+  // the choice is made. Loaded again after that, it starts at once.
+  if (touchFirst() && queryWords().length === 0 && !(history.state && history.state.chosen)) {
+    mode = 'before';
+    prepareChooser();
+    dialog.appendChild(chooser);
+    dialog.showModal();
+  } else {
+    start();
+  }
 })();

@@ -110,7 +110,7 @@ void add_box(host_box* boxes, int16_t& count, host_box box)
 void compose_frame(uint8_t* out)
 {
     std::memcpy(out, framebuffer, static_cast<size_t>(SCREEN_WIDTH) * static_cast<size_t>(screen_height));
-    if (pointer_visible()) {
+    if (pointer_painted()) {
         paint_pointer(out, screen_height, pointer_x(), pointer_y());
     }
 }
@@ -128,7 +128,7 @@ void display_present()
     host_box whole{0, 0, SCREEN_WIDTH, screen_height};
     host_box boxes[3];
     int16_t count = 0;
-    bool pointer_now = pointer_visible();
+    bool pointer_now = pointer_painted();
     if (!presented_once || repaint_wanted) {
         compose_frame(shown);
         boxes[count++] = whole;

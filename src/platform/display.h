@@ -12,8 +12,8 @@ void display_present();
 // True when a present now would show something new.
 bool display_changed();
 
-// The frame as shown: the framebuffer with the visible pointer painted over
-// it (the framebuffer itself never holds the pointer).
+// The frame as shown: the framebuffer with the arrow over it while
+// pointer_painted() holds; the framebuffer itself never holds the arrow.
 void compose_frame(uint8_t* out);
 
 // Forgets what was presented, so the next present covers the whole frame

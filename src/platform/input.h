@@ -19,6 +19,13 @@ void post_key(uint8_t code);
 // the whole frame.
 void post_repaint();
 
+// Whether the driver's arrow is painted over the frames the host is shown;
+// it is until the host says otherwise. A host whose player points with a
+// finger leaves it out (the finger is the pointer, and the arrow would rest
+// over the square it lifted from). The driver and the program see no
+// difference: the pointer is still shown and hidden as they ask.
+void post_arrow_shown(bool shown);
+
 // True while the mouse driver's queue has no room for another event. A host
 // stops handing events over until it is false again, leaving them where they
 // wait (the window system's queue), so a storm of clicks loses none.

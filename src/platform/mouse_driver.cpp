@@ -46,6 +46,7 @@ struct driver_state {
     int16_t x = SCREEN_WIDTH / 2, y = SCREEN_MAX_HEIGHT / 2;           // inside the ranges
     int16_t queued_x = host_x, queued_y = host_y; // host position once the queue is applied
     uint16_t buttons = 0;
+    bool arrow_shown = true; // the host's say (post_arrow_shown), apart from the hide depth
     pointer_event queue[QUEUE_SIZE];
     int head = 0, count = 0;
     uint32_t burst = 0;
@@ -261,6 +262,21 @@ void mouse_settle()
 bool pointer_visible()
 {
     return driver.installed && driver.depth == 0;
+}
+
+bool pointer_painted()
+{
+    return pointer_visible() && driver.arrow_shown;
+}
+
+void post_arrow_shown(bool shown)
+{
+    if (shown != driver.arrow_shown) {
+        driver.arrow_shown = shown;
+        if (driver.depth == 0) {
+            frame_changes++; // the arrow appears or goes at the next present
+        }
+    }
 }
 
 int16_t pointer_x()

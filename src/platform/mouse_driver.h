@@ -12,8 +12,11 @@ struct mouse_registers {
 // Serves driver functions 0, 1, 2, 3, 7 and 8; others change nothing.
 void mouse_driver(mouse_registers& regs);
 
-// The driver's pointer, as the display paints it.
+// The driver's pointer: shown (hide depth 0), and painted over the frame
+// the host sees, which it is while shown unless the host left the arrow out
+// (post_arrow_shown).
 bool pointer_visible();
+bool pointer_painted();
 int16_t pointer_x();
 int16_t pointer_y();
 int16_t pointer_hide_depth();

@@ -4,21 +4,24 @@
 # the icons of every hicolor size, the metainfo, the copyright and changelog),
 # nothing outside /usr, the game built hardened, the desktop entry (with its
 # board choices) and the metainfo accepted by their validators and naming
-# each other, the binary and the icons consistently, and every message the
-# manual page quotes present in the binary.
+# each other, the binary and the icons consistently, the entry starting the
+# game with /usr/games off the PATH, every message the manual page quotes
+# present in the binary, and one version said everywhere.
 #   check_contents.sh DEB ROOT_FOLDER
 set -euo pipefail
 
 deb=$1
 root=$2
 failures=0
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
 
 fail() {
   echo "FAIL: $*" >&2
   failures=$((failures + 1))
 }
 
-for tool in dpkg-deb dpkg-parsechangelog desktop-file-validate appstreamcli man file hardening-check; do
+for tool in dpkg-deb dpkg-parsechangelog desktop-file-validate appstreamcli man file hardening-check gio; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "check_contents.sh: $tool is missing (scripts/setup.sh test installs it)" >&2
     exit 1
@@ -30,12 +33,16 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = minehunt ] || fail "Package is '$(field Package)'"
 [ "$(field Section)" = games ] || fail "Section is '$(field Section)'"
 depends=$(field Depends)
-for library in libc6 libsdl2-2.0-0; do
+for library in libc6 libx11-6 libxrender1 libxext6; do
   case ", $depends," in
     *", $library "* | *", $library,"*) ;;
     *) fail "Depends lacks $library: '$depends'" ;;
   esac
 done
+# The native X11 host: SDL is no dependency of the package.
+case "$depends" in
+  *libsdl2*) fail "Depends names SDL: '$depends'" ;;
+esac
 
 # Every entry under /usr (none under /usr/local), owned by root.
 while read -r mode owner _ _ _ path; do
@@ -86,7 +93,7 @@ else
     fail "the manual page's title line is not MINEHUNT 6"
   section() { awk -v name="$1" '/^\.SH /{inside = ($0 == ".SH " name || $0 == ".SH \"" name "\"")} inside' <<<"$source_text"; }
   statuses=$(section "EXIT STATUS" | awk 'previous == ".TP" {print $2} {previous = $0}' | tr '\n' ' ')
-  [ "$statuses" = "0 1 2 3 98 " ] || fail "the exit statuses listed are '$statuses'"
+  [ "$statuses" = "0 1 2 3 4 98 " ] || fail "the exit statuses listed are '$statuses'"
   messages=0
   while IFS= read -r message; do
     messages=$((messages + 1))
@@ -110,8 +117,24 @@ else
   output=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $output"
   [ -z "$output" ] || fail "desktop-file-validate says: $output"
   key() { sed -n "/^\[Desktop Entry\]/,/^\[/s/^$1=//p" "$entry"; }
-  exec_line=$(key Exec)
-  [ -x "$root/usr/games/${exec_line%% *}" ] || fail "Exec=$exec_line is not the game in usr/games"
+  # The game by its absolute path, so that the menu starts it whatever the
+  # PATH (root's has no /usr/games).
+  [ "$(key TryExec)" = /usr/games/minehunt ] || fail "TryExec=$(key TryExec), not /usr/games/minehunt"
+  [ "$(key Exec)" = /usr/games/minehunt ] || fail "Exec=$(key Exec), not /usr/games/minehunt"
+  [ -x "$root/usr/games/minehunt" ] || fail "the entry's /usr/games/minehunt is not in the package"
+  # Launched as a desktop launches it (GLib's launcher), the entry moved
+  # with the game into the unpacked tree, with /usr/games off the PATH and
+  # no display: the game runs and finds no mouse.
+  moved="$scratch/$id.desktop"
+  sed "s|/usr/games/minehunt|$root/usr/games/minehunt|" "$entry" >"$moved"
+  env -u DISPLAY -u WAYLAND_DISPLAY -u DBUS_SESSION_BUS_ADDRESS PATH=/usr/bin:/bin \
+    gio launch "$moved" >"$scratch/launched" 2>&1 || fail "gio launch: $(cat "$scratch/launched")"
+  for _ in $(seq 50); do
+    grep -qF " ERROR: I can't find a mouse driver" "$scratch/launched" && break
+    sleep 0.1
+  done
+  grep -qF " ERROR: I can't find a mouse driver" "$scratch/launched" ||
+    fail "launched with PATH=/usr/bin:/bin, the game never ran: $(cat "$scratch/launched")"
   [ "$(key Icon)" = "$id" ] || fail "Icon=$(key Icon), not $id"
   [ "$(key Terminal)" = false ] || fail "Terminal=$(key Terminal)"
   for category in Game LogicGame; do
@@ -131,9 +154,9 @@ else
     [ "$(sed -n 's/^Exec=//p' <<<"$group")" = "$command" ] ||
       fail "action $action runs '$(sed -n 's/^Exec=//p' <<<"$group")', not '$command'"
   done <<'ACTIONS'
-board-9x9 9_×_9_board,_10_mines minehunt 9 9 10
-board-16x16 16_×_16_board,_40_mines minehunt 16 16 40
-board-30x16 30_×_16_board,_99_mines minehunt 30 16 99
+board-9x9 9_×_9_board,_10_mines /usr/games/minehunt 9 9 10
+board-16x16 16_×_16_board,_40_mines /usr/games/minehunt 16 16 40
+board-30x16 30_×_16_board,_99_mines /usr/games/minehunt 30 16 99
 ACTIONS
 fi
 
@@ -183,6 +206,21 @@ else
   [ "$changelog_version" = "$(field Version)" ] ||
     fail "the changelog is at $changelog_version, the package at $(field Version)"
 fi
+
+# One version: the package's, the changelog's latest entry (above), the
+# metainfo's latest release and the manual page's title line, which also
+# carries the release's date as the metainfo does.
+version=$(field Version)
+if [ -f "$metainfo" ] && [ -f "$manual" ]; then
+  release=$(grep -m 1 -o '<release version="[^"]*" date="[^"]*"' "$metainfo" || true)
+  date=${release##*date=\"}
+  date=${date%\"}
+  [ "$release" = "<release version=\"$version\" date=\"$date\"" ] || fail "the metainfo's latest release is '$release'"
+  title=$(gzip -dc "$manual" | sed -n 's/^\.TH MINEHUNT 6 \([^ ]*\) "\([^"]*\)".*/\1 \2/p')
+  [ "$title" = "$date minehunt $version" ] || fail "the manual page's title line says '$title', not '$date minehunt $version'"
+fi
+unfilled=$(grep -rlE '@[A-Z_]+@' "$root/usr/share" 2>/dev/null || true)
+[ -z "$unfilled" ] || fail "files with a placeholder left in: $unfilled"
 
 if [ "$failures" -ne 0 ]; then
   echo "check_contents.sh: $failures failures" >&2

@@ -1,6 +1,7 @@
 // The packaged and the installed game as a player starts them: from the
-// menu's desktop entry, its Exec line looked up on the PATH a user has, in a
-// real window on an Xvfb of its own (the window suite's fixture). The .deb's
+// menu's desktop entry, its Exec line's absolute path, with a PATH that has
+// no folder of games (as root's has none), in a real window on an Xvfb of
+// its own (the window suite's fixture). The .deb's
 // entry and each of its board choices must start the board they name; the
 // game installed under a user's own prefix must play a won 2 x 2 board of
 // four mines, and Esc must end either with status 0 and nothing printed.
@@ -21,6 +22,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// The PATH the games are started with: root's, which has no games/ folder.
+constexpr const char* WITHOUT_GAMES = "/usr/sbin:/usr/bin:/sbin:/bin";
 
 // The only desktop entry under PREFIX/share/applications, or "" if there is
 // not exactly one.
@@ -106,20 +110,31 @@ class LaunchedWindow : public window_test {
 protected:
     std::string binary() const override { return binary_; }
 
-    // Looks the entry's command up on PATH, as the desktop would, and
-    // returns the entry's arguments; a command found anywhere but at
+    // Finds the entry's command as the desktop would: an absolute path as
+    // it stands (under root, where the package is unpacked), a bare name on
+    // PATH; returns the entry's arguments. A command found anywhere but at
     // expected fails the test. The fixture then starts what was found.
     std::vector<std::string> find_command(const std::string& entry, const std::string& group,
-                                          const std::string& path, const std::string& expected)
+                                          const std::string& root, const std::string& expected)
     {
         std::vector<std::string> command = words(exec_line(entry, group));
         EXPECT_FALSE(command.empty()) << "no Exec in [" << group << "] of " << entry;
         if (command.empty()) {
             return {};
         }
-        binary_ = on_path(command[0], path);
-        EXPECT_EQ(binary_, expected) << "Exec=" << command[0] << " on PATH=" << path;
+        if (command[0].front() == '/') {
+            binary_ = access((root + command[0]).c_str(), X_OK) == 0 ? root + command[0] : "";
+        } else {
+            binary_ = on_path(command[0], WITHOUT_GAMES);
+        }
+        EXPECT_EQ(binary_, expected) << "Exec=" << command[0] << " with PATH=" << WITHOUT_GAMES;
         return std::vector<std::string>(command.begin() + 1, command.end());
+    }
+
+    // Starts what find_command found, with that PATH.
+    void start_found(const std::vector<std::string>& args)
+    {
+        start(args, {std::string("PATH=") + WITHOUT_GAMES});
     }
 
     void expect_esc_ends_quietly()
@@ -152,10 +167,9 @@ TEST_P(PackageMenu, StartsTheBoardItNames)
     const std::string root = PACKAGE_ROOT;
     std::string entry = desktop_entry(root + "/usr");
     ASSERT_NE(entry, "") << "not one desktop entry in the unpacked package";
-    std::vector<std::string> args =
-        find_command(entry, choice.group, root + "/usr/games:/usr/bin:/bin", root + "/usr/games/minehunt");
+    std::vector<std::string> args = find_command(entry, choice.group, root, root + "/usr/games/minehunt");
     ASSERT_FALSE(HasFailure());
-    start(args);
+    start_found(args);
     ASSERT_FALSE(HasFatalFailure());
 
     park_pointer();
@@ -208,23 +222,23 @@ protected:
         expect_esc_ends_quietly();
     }
 
-    // The game the prefix's desktop entry starts, found on PATH, given the
-    // arguments 2 2 4 in place of the entry's none.
-    void start_won_board(const std::string& prefix, const std::string& path, const std::string& expected)
+    // The game the prefix's desktop entry starts, given the arguments
+    // 2 2 4 in place of the entry's none.
+    void start_won_board(const std::string& prefix, const std::string& root, const std::string& expected)
     {
         std::string entry = desktop_entry(prefix);
         ASSERT_NE(entry, "") << "not one desktop entry under " << prefix;
-        std::vector<std::string> args = find_command(entry, "Desktop Entry", path, expected);
+        std::vector<std::string> args = find_command(entry, "Desktop Entry", root, expected);
         ASSERT_FALSE(HasFailure());
         ASSERT_TRUE(args.empty()) << "the entry's Exec has arguments of its own";
-        start({"2", "2", "4"});
+        start_found({"2", "2", "4"});
     }
 };
 
 TEST_F(PlayedGame, PackagedGameWinsABoardOfMinesAndEscEndsWithStatusZero)
 {
     const std::string root = PACKAGE_ROOT;
-    start_won_board(root + "/usr", root + "/usr/games:/usr/bin:/bin", root + "/usr/games/minehunt");
+    start_won_board(root + "/usr", root, root + "/usr/games/minehunt");
     ASSERT_FALSE(HasFatalFailure());
     expect_won_board_of_mines();
 }
@@ -232,7 +246,7 @@ TEST_F(PlayedGame, PackagedGameWinsABoardOfMinesAndEscEndsWithStatusZero)
 TEST_F(PlayedGame, GameInstalledInAUsersPrefixWinsABoardOfMines)
 {
     const std::string prefix = USER_PREFIX;
-    start_won_board(prefix, prefix + "/bin:/usr/local/bin:/usr/bin:/bin", prefix + "/bin/minehunt");
+    start_won_board(prefix, "", prefix + "/bin/minehunt");
     ASSERT_FALSE(HasFatalFailure());
     expect_won_board_of_mines();
 }

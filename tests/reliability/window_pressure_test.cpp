@@ -43,6 +43,7 @@ protected:
 struct signal_case {
     int signal;
     const char* name;
+    int clicks, moves; // the backlog sent before the signal
 };
 
 // Timed on the game as players run it: the sanitizers slow every event the
@@ -56,14 +57,16 @@ protected:
     }
 };
 
-// 25,000 right clicks on one square, each with a move between two of its
-// pixels: 75,000 events queued at once, more than SDL's own queue holds.
-// The signal must still end the game at once, with status 0 and nothing on
-// standard error, as Esc or closing the window would.
-TEST_P(ending_signal_test, EndsTheGameAtOnceBehindABacklogOfClicks)
+// A backlog sent as fast as the server takes it: right clicks on one
+// square, each with a move between two of its pixels (25,000 of them are
+// 75,000 events, more than SDL's own queue holds), or pointer moves alone
+// back and forth across the board. The signal must still end the game at
+// once, with status 0 and nothing on standard error, as Esc or closing the
+// window would.
+TEST_P(ending_signal_test, EndsTheGameAtOnceBehindABacklog)
 {
-    constexpr int CLICKS = 25000;
     constexpr double LIMIT_MS = 500;
+    const signal_case& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(start({}));
     fake_pointer pointer(display());
     ASSERT_TRUE(pointer.usable()) << "no X test extension on the server";
@@ -71,38 +74,52 @@ TEST_P(ending_signal_test, EndsTheGameAtOnceBehindABacklogOfClicks)
     int ax = 0, ay = 0, bx = 0, by = 0;
     screen_point(board.x0(4) + 5, board.y0(4) + 5, ax, ay);
     screen_point(board.x0(4) + 9, board.y0(4) + 9, bx, by);
-    for (int i = 0; i < CLICKS; i++) {
-        if (i % 2 == 0) {
-            pointer.move_to(ax, ay);
-        } else {
-            pointer.move_to(bx, by);
-        }
+    for (int i = 0; i < c.clicks; i++) {
+        pointer.move_to(i % 2 == 0 ? ax : bx, i % 2 == 0 ? ay : by);
         pointer.click(3);
+    }
+    int fx = 0, fy = 0, tx = 0, ty = 0;
+    screen_point(board.x0(0), board.y0(0), fx, fy);
+    screen_point(board.x0(29), board.y0(27), tx, ty);
+    for (int i = 0; i < c.moves; i++) {
+        int step = i % 512, back = (i / 512) % 2 == 0 ? step : 511 - step;
+        pointer.move_to(fx + (tx - fx) * back / 511, fy + (ty - fy) * back / 511);
     }
     pointer.sync();
     ASSERT_FALSE(game().ended()) << "the game ended before the signal: " << game().standard_error();
 
     auto sent = std::chrono::steady_clock::now();
-    game().send_signal(GetParam().signal);
-    std::optional<process_end> end = game().wait_for_end(10000);
+    game().send_signal(c.signal);
+    std::optional<process_end> end = game().wait_for_end(30000);
     double took = milliseconds_since(sent);
-    ASSERT_TRUE(end.has_value()) << GetParam().name << " did not end the game within 10 s";
+    ASSERT_TRUE(end.has_value()) << c.name << " did not end the game within 30 s";
     EXPECT_TRUE(end->exited && end->status == 0) << "the game " << end->describe();
-    EXPECT_LT(took, LIMIT_MS) << GetParam().name << " took " << took << " ms to end the game";
+    EXPECT_LT(took, LIMIT_MS) << c.name << " took " << took << " ms to end the game";
     EXPECT_EQ(game().standard_error(), "");
-    std::printf("%s behind %d queued clicks: the game ended %.1f ms after it was sent\n", GetParam().name, CLICKS,
-                took);
+    std::printf("%s behind %d queued clicks and %d moves: the game ended %.1f ms after it was sent\n", c.name,
+                c.clicks, c.moves, took);
     RecordProperty("milliseconds", static_cast<int>(took));
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, ending_signal_test,
-                         testing::Values(signal_case{SIGTERM, "SIGTERM"}, signal_case{SIGINT, "SIGINT"},
-                                         signal_case{SIGHUP, "SIGHUP"}),
-                         [](const testing::TestParamInfo<signal_case>& c) { return std::string(c.param.name); });
+                         testing::Values(signal_case{SIGTERM, "SIGTERM", 25000, 0}, signal_case{SIGINT, "SIGINT", 25000, 0},
+                                         signal_case{SIGHUP, "SIGHUP", 25000, 0},
+                                         signal_case{SIGTERM, "SIGTERM", 0, 100000},
+                                         signal_case{SIGTERM, "SIGTERM", 0, 1000000}),
+                         [](const testing::TestParamInfo<signal_case>& c) {
+                             return std::string(c.param.name) + "Behind" +
+                                    (c.param.clicks > 0 ? std::to_string(c.param.clicks) + "Clicks"
+                                                        : std::to_string(c.param.moves) + "Moves");
+                         });
 
 // ---- Storms of clicks -----------------------------------------------------
 
-class click_storm_test : public pressure_test, public testing::WithParamInterface<int> {};
+struct storm_case {
+    int clicks;
+    int descriptors; // the game's limit on open files, or 0 for none
+};
+
+class click_storm_test : public pressure_test, public testing::WithParamInterface<storm_case> {};
 
 // Right clicks on every square of the default board, a different number on
 // each, sent as fast as the server takes them: far more than the mouse
@@ -110,12 +127,20 @@ class click_storm_test : public pressure_test, public testing::WithParamInterfac
 // queue holds. The game takes them more slowly than the server sends
 // them, so most wait in the X connection. Every click must count: each
 // square ends with the mark its number of clicks gives (none, mine,
-// possible mine, round again), and the mines line agrees.
+// possible mine, round again), and the mines line agrees. With 7 open files
+// at most (three standard streams, the display, the signal pipe's two ends
+// and one more), there is room for no second connection: the game must
+// manage on the one, title included.
 TEST_P(click_storm_test, LosesNoClick)
 {
-    const int wanted = GetParam();
+    const int wanted = GetParam().clicks;
     const int columns = 30, rows = 28, mines = 30 * 28 * 4 / 25;
+    if (GetParam().descriptors > 0) {
+        launch_behind("ulimit -n " + std::to_string(GetParam().descriptors));
+    }
     ASSERT_NO_FATAL_FAILURE(start({}));
+    std::string title = run_x_program(display(), {"xdotool", "getwindowname", window()}).out;
+    EXPECT_EQ(title, "minehunt\n") << "the window's title";
     fake_pointer pointer(display());
     ASSERT_TRUE(pointer.usable()) << "no X test extension on the server";
     board_geometry board = board_of(columns, rows);
@@ -197,8 +222,15 @@ TEST_P(click_storm_test, LosesNoClick)
 }
 
 // About 8,000 clicks (16,000 button events, four times the driver's queue)
-// and about 80,000 (160,000 events, more than twice what SDL's queue holds).
-INSTANTIATE_TEST_SUITE_P(Storms, click_storm_test, testing::Values(8000, 80000));
+// and 100,000 (200,000 events, three times what SDL's queue holds), the
+// latter also with the open files limited.
+INSTANTIATE_TEST_SUITE_P(Storms, click_storm_test,
+                         testing::Values(storm_case{8000, 0}, storm_case{100000, 0}, storm_case{100000, 7}),
+                         [](const testing::TestParamInfo<storm_case>& c) {
+                             return std::to_string(c.param.clicks) + "Clicks" +
+                                    (c.param.descriptors > 0 ? "With" + std::to_string(c.param.descriptors) + "Files"
+                                                             : "");
+                         });
 
 // ---- Address space limits -------------------------------------------------
 

@@ -15,6 +15,7 @@ const { chromium } = require('playwright-core');
 
 const site = process.env.MINEHUNT_SITE;
 const usageProgram = process.env.MINEHUNT_USAGE_TEXT;
+const version = process.env.MINEHUNT_VERSION;
 
 // The standard 16-colour palette's entries the game draws with.
 const BLACK = 0x000000;
@@ -145,7 +146,8 @@ async function open(query, { viewport = { width: 1280, height: 720 }, deviceScal
   page.screen = screenOf(query);
   if (prepare) await page.addInitScript(prepare);
   await page.goto(`${origin}/index.html${query}`);
-  await page.waitForFunction(() => !document.getElementById('stage').hidden || !document.getElementById('again').hidden);
+  await page.waitForFunction(() => !document.getElementById('stage').hidden || !document.getElementById('again').hidden ||
+                                   document.getElementById('menu-dialog').open);
   return page;
 }
 
@@ -505,6 +507,34 @@ describe('start-up failures', () => {
     assert.equal(end.text, usage);
     assert.equal(exitStatus(end.ending), 1);
     assert.equal(await page.evaluate(() => performance.getEntriesByName('first-frame').length), 0, 'no board flashed');
+    assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('console')).fontSize), '16px',
+                 'at its own size where it fits');
+    await close(page);
+  });
+
+  test('on a 390 px phone the usage text fits by its size, its lines unwrapped, and nothing scrolls sideways', async () => {
+    const page = await open('?x', onPhone(PHONE));
+    const end = await ending(page);
+    assert.equal(end.text, execFileSync(usageProgram).toString('latin1'));
+    const shown = await page.evaluate(() => {
+      const text = document.getElementById('console');
+      const style = getComputedStyle(text);
+      return {
+        page: [document.documentElement.scrollWidth, document.documentElement.clientWidth],
+        text: [text.scrollWidth, text.clientWidth],
+        font: parseFloat(style.fontSize),
+        whiteSpace: style.whiteSpace,
+        lines: Math.round(text.getBoundingClientRect().height / parseFloat(style.lineHeight)),
+      };
+    });
+    assert.ok(shown.page[0] <= PHONE.width && shown.page[1] === PHONE.width, `the page is ${shown.page[0]} px wide`);
+    assert.ok(shown.text[0] <= shown.text[1], `the longest line needs ${shown.text[0]} px of ${shown.text[1]}`);
+    assert.ok(shown.font < 16 && shown.font > 4, `the font is ${shown.font} px`);
+    assert.equal(shown.whiteSpace, 'pre');
+    assert.equal(shown.lines, 16, 'the 13 lines and 3 empty ones, none wrapped');
+    await page.mouse.wheel(400, 0);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+    assert.equal(await page.evaluate(() => window.scrollX), 0);
     await close(page);
   });
 
@@ -571,13 +601,13 @@ async function finger(page) {
   };
   return {
     park,
-    async tap(b, column, row) {
+    async tap(b, column, row, { then = park } = {}) {
       await touch('touchStart', [await at(b, column, row)]);
       await wait(40);
       await touch('touchMove', [await at(b, column, row, 9, 8)]); // a finger rolls a little
       await wait(40);
       await touch('touchEnd', []);
-      await park();
+      await then();
     },
     async longPress(b, column, row) {
       await touch('touchStart', [await at(b, column, row)]);
@@ -768,6 +798,11 @@ describe('the phone view', () => {
     for (const phone of phones) {
       for (const { query, columns, rows } of boards) {
         const page = await open(query, onPhone(phone.viewport));
+        if (query === '') {
+          // A phone opened with no command line asks for the board first.
+          await page.tap('#default-board');
+          await page.waitForFunction(() => !document.getElementById('stage').hidden);
+        }
         const b = board(columns, rows);
         await (await finger(page)).park();
         await settle(() => looks(page, b), (l) => l.flat().every((x) => x === 'raised'));
@@ -819,9 +854,155 @@ describe('the phone view', () => {
   });
 });
 
+// Waits until the page shows the program started with this query, its
+// board of b's size raised everywhere. With a mouse, the arrow is parked off the squares looked at first.
+async function showsBoard(page, query, b, { mouse = false } = {}) {
+  await page.waitForFunction((wanted) => location.search === wanted && !document.getElementById('stage').hidden, query);
+  if (mouse) await parkPointer(page);
+  const seen = await settle(() => looks(page, b), (l) => l.flat().every((x) => x === 'raised'));
+  assert.deepEqual(seen, all(b, 'raised'), `the ${b.columns} x ${b.rows} board`);
+}
+
+// A game on a phone: a long press marks the top left square, then a tap
+// opens the bottom right one (or finds a mine there).
+async function playByTouch(page, b) {
+  const f = await finger(page);
+  await f.longPress(b, 0, 0);
+  assert.deepEqual(await settledMark(page, b, 0, 0, RED_MARK), RED_MARK, 'a long press marks');
+  const [column, row] = [b.columns - 1, b.rows - 1];
+  await f.tap(b, column, row);
+  const seen = await settle(() => looks(page, b), (l) => l[row][column] !== 'raised');
+  assert.notEqual(seen[row][column], 'raised', 'a tap opens');
+}
+
+describe('choosing a board', () => {
+  test('a phone asks before a game; each classic board is chosen on the page, then during a game and after the end', async () => {
+    const page = await open('', onPhone(PHONE));
+    assert.equal(await page.evaluate(() => document.getElementById('menu-dialog').open), true, 'the choice comes first');
+    assert.equal(await page.evaluate(() => performance.getEntriesByName('first-frame').length), 0, 'no game yet');
+    const choices = await page.$$eval('#boards a', (links) => links.map((a) => a.textContent.replace(/\s+/g, ' ').trim()));
+    assert.deepEqual(choices, ['9 × 9 10 mines', '16 × 16 40 mines', '30 × 16 99 mines', '30 × 28 134 mines, the default']);
+    assert.match(await page.innerText('#menu-dialog'), /Long press: mark it/, 'how to play, by touch');
+
+    await page.tap('#boards a[data-words="9 9 10"]');
+    await showsBoard(page, '?9+9+10', board(9, 9));
+    await playByTouch(page, board(9, 9));
+
+    await page.tap('#menu'); // during the game
+    await page.waitForSelector('#menu-dialog[open]');
+    await page.tap('#boards a[data-words="16 16 40"]');
+    await showsBoard(page, '?16+16+40', board(16, 16));
+    await playByTouch(page, board(16, 16));
+
+    await page.keyboard.press('Escape'); // the program ends
+    await ending(page);
+    assert.equal(await page.isVisible('#text #chooser'), true, 'the choice below what the program wrote');
+    await page.tap('#boards a[data-words="30 16 99"]');
+    await showsBoard(page, '?30+16+99', board(30, 16));
+    await playByTouch(page, board(30, 16));
+    await close(page);
+  });
+
+  test('between games the choice is there too, and the default board starts from it', async () => {
+    const page = await open('?2+1+1', onPhone(PHONE)); // one mine in two squares
+    const b = board(2, 1);
+    await (await finger(page)).tap(b, 0, 0);
+    const awaiting = 'minehunt \u2014 a key for a new game, Esc to quit';
+    assert.equal(await settle(() => page.title(), (title) => title === awaiting), awaiting, 'the game is over');
+    await page.tap('#menu');
+    await page.waitForSelector('#menu-dialog[open]');
+    assert.equal(await page.title(), awaiting, 'a tap on the control is not the key for the next game');
+    await page.tap('#default-board');
+    await showsBoard(page, '', board(30, 28));
+    assert.equal(await page.evaluate(() => document.getElementById('menu-dialog').open), false,
+                 'chosen once, the page does not ask again');
+    await close(page);
+  });
+
+  test('keys typed in the choice never reach the game, and after it the next key is the game\'s alone', async () => {
+    const page = await open('?5+5+-1');
+    const b = board(5, 5);
+    await click(page, b, 2, 2, 'right');
+    await parkPointer(page);
+    assert.deepEqual(await settledMark(page, b, 2, 2, RED_MARK), RED_MARK);
+    await page.click('#menu');
+    await page.waitForSelector('#menu-dialog[open]');
+    await page.click('#numbers [name=width]');
+    await page.keyboard.type('12');
+    await page.keyboard.press('Escape'); // closes the choice, and is not the game's Esc
+    await page.waitForFunction(() => !document.getElementById('menu-dialog').open);
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    assert.deepEqual(await mark(page, b, 2, 2), RED_MARK, 'the same game goes on');
+    assert.equal(await page.isVisible('#again'), false, 'and the program too');
+    await page.keyboard.press('Enter');
+    assert.deepEqual(await settledMark(page, b, 2, 2, NO_MARK), NO_MARK, 'Enter started a new game');
+    assert.equal(await page.evaluate(() => document.getElementById('menu-dialog').open), false, 'and opened nothing');
+
+    await page.click('#menu');
+    await page.fill('#numbers [name=width]', '7');
+    await page.fill('#numbers [name=height]', '6');
+    await page.fill('#numbers [name=mines]', '-1');
+    await page.press('#numbers [name=mines]', 'Enter');
+    await showsBoard(page, '?7+6+-1', board(7, 6), { mouse: true });
+    await close(page);
+  });
+});
+
+describe('how to play on a phone', () => {
+  test('a few lines outside the canvas, one centred block with the status lines and the board', async () => {
+    const page = await open('?9+9+10', onPhone(PHONE));
+    await settle(() => looks(page, board(9, 9)), (l) => l.flat().every((x) => x === 'raised'));
+    const shown = await page.evaluate(() => {
+      const rect = (id) => {
+        const r = document.getElementById(id).getBoundingClientRect();
+        return { left: r.left, top: r.top, right: r.right, bottom: r.bottom };
+      };
+      const controls = document.getElementById('controls');
+      return { text: controls.innerText, shown: !controls.hidden, controls: rect('controls'), status: rect('status'),
+               board: rect('board-view'), bar: rect('bar') };
+    });
+    assert.equal(shown.shown, true);
+    for (const line of [/Tap: open a square/, /Long press: mark it/, /Tap a number whose mines are marked: open around it/,
+      /After a game, tap the board for the next one/]) {
+      assert.match(shown.text, line);
+    }
+    const near = (a, b, what, within = 1) => assert.ok(Math.abs(a - b) < within, `${what}: ${a} and ${b}`);
+    assert.ok(shown.controls.top >= shown.board.bottom, 'below the board, off the canvas');
+    assert.ok(shown.controls.bottom <= PHONE.height && shown.controls.left >= 0 && shown.controls.right <= PHONE.width);
+    near(shown.status.bottom, shown.board.top, 'the status lines right above the board');
+    near((shown.status.left + shown.status.right) / 2, PHONE.width / 2, 'the status lines centred');
+    near((shown.board.left + shown.board.right) / 2, PHONE.width / 2, 'the board centred');
+    // Centred in the room the page's controls leave (their strip has a
+    // margin of its own below them).
+    near(shown.status.top - shown.bar.bottom, PHONE.height - shown.controls.bottom, 'the block centred below the controls', 5);
+    assert.ok(shown.status.top > shown.bar.bottom, 'clear of the controls');
+    await close(page);
+  });
+
+  test('a finger leaves the game\'s arrow out of the picture; a mouse brings it back', async () => {
+    const page = await open('?5+5+-1', onPhone(PHONE));
+    const b = board(5, 5);
+    await (await finger(page)).tap(b, 2, 2, { then: () => new Promise((resolve) => setTimeout(resolve, 100)) });
+    assert.deepEqual(await settle(() => looks(page, b), (l) => l.flat().every((x) => x === 'sunken')), all(b, 'sunken'));
+    // The finger lifted at (x0 + 9, y0 + 8): the arrow would have its black
+    // edge one row below and its white inside two rows further, one right.
+    const { x0, y0 } = square(b, 2, 2);
+    const spots = [[x0 + 9, y0 + 9], [x0 + 10, y0 + 11]];
+    assert.deepEqual((await colours(page, spots)).map(hex), [LIGHTGRAY, LIGHTGRAY].map(hex), 'no arrow');
+    const at = await pagePoint(page, x0 + 9, y0 + 8);
+    await page.mouse.move(at.x, at.y);
+    const seen = await settle(async () => (await colours(page, spots)).map(hex), (c) => c[0] === hex(BLACK));
+    assert.deepEqual(seen, [BLACK, WHITE].map(hex), 'the arrow with the mouse');
+    await close(page);
+  });
+});
+
 describe('a page that installs and works offline', () => {
   test('names its manifest and icons, and starts again with no network', async () => {
     const page = await open('?5+5+-1');
+    assert.ok(version, 'MINEHUNT_VERSION names the project\'s version');
+    const said = await page.evaluate(() => document.getElementById('chooser').textContent);
+    assert.ok(said.includes(`minehunt ${version}\n`), 'the page says the version');
     const manifest = await page.evaluate(async () => {
       const link = document.querySelector('link[rel=manifest]');
       const response = await fetch(link.href);
@@ -833,13 +1014,26 @@ describe('a page that installs and works offline', () => {
         await image.decode();
         icons.push([icon.sizes, image.naturalWidth, image.naturalHeight]);
       }
-      return { display: body.display, theme: body.theme_color, name: body.name, icons };
+      // Each shortcut's address, as the installed page would open it, and
+      // the address the page's own board choice of that name opens.
+      const links = [...document.querySelectorAll('#boards a')].map((a) => [new URL(a.getAttribute('href'), location.href), a]);
+      const shortcuts = body.shortcuts.map((shortcut) => {
+        const url = new URL(shortcut.url, link.href);
+        const same = links.find(([address]) => address.pathname === url.pathname && address.search === url.search);
+        return [shortcut.name, url.search, same ? same[1].dataset.words : null];
+      });
+      return { display: body.display, theme: body.theme_color, name: body.name, icons, shortcuts };
     });
     assert.deepEqual(manifest, {
       display: 'standalone',
       theme: '#000000',
       name: 'minehunt',
       icons: [['192x192', 192, 192], ['512x512', 512, 512]],
+      shortcuts: [
+        ['9 × 9 board, 10 mines', '?9+9+10', '9 9 10'],
+        ['16 × 16 board, 40 mines', '?16+16+40', '16 16 40'],
+        ['30 × 16 board, 99 mines', '?30+16+99', '30 16 99'],
+      ],
     });
     await page.evaluate(async () => {
       await navigator.serviceWorker.ready;

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <sstream>
 #include <thread>
 
 #include "support/usage_text.h"
@@ -315,9 +316,51 @@ TEST_F(Win32Window, RefusedCommandLineWritesTheUsageToStandardErrorAndShowsNoWin
     EXPECT_EQ(search.out, "") << "a window named minehunt was left";
 }
 
+// The lines of text a window shows, top to bottom: each band of at least
+// three rows that hold dark grey (text) pixels, with its rightmost one; a
+// thinner band is the tip of a descender set off by a row of lighter
+// smoothing. The window's frame (a few pixels round the edge) is left out,
+// and so is colour, such as a title bar's.
+struct text_band {
+    int top, bottom, right;
+};
+
+std::vector<text_band> text_bands(const rgb_image& shot)
+{
+    constexpr int EDGE = 8;
+    auto dark_grey = [](uint32_t c) {
+        int r = static_cast<int>(c >> 16 & 255), g = static_cast<int>(c >> 8 & 255), b = static_cast<int>(c & 255);
+        return std::max({r, g, b}) < 110 && std::max({r, g, b}) - std::min({r, g, b}) < 24;
+    };
+    std::vector<text_band> bands;
+    bool inside = false;
+    for (int y = EDGE; y < shot.height - EDGE; ++y) {
+        int right = -1;
+        for (int x = EDGE; x < shot.width - EDGE; ++x) {
+            if (dark_grey(shot.at(x, y))) {
+                right = x;
+            }
+        }
+        if (right < 0) {
+            if (inside && bands.back().bottom - bands.back().top < 2) {
+                bands.pop_back();
+            }
+            inside = false;
+        } else if (!inside) {
+            bands.push_back(text_band{y, y, right});
+            inside = true;
+        } else {
+            bands.back().bottom = y;
+            bands.back().right = std::max(bands.back().right, right);
+        }
+    }
+    return bands;
+}
+
 // Started as Explorer starts it, with no console and no standard handles:
-// the same text in a message box, and the status once it is closed.
-TEST_F(Win32Window, WithoutAConsoleTheUsageComesInAMessageBox)
+// the same text in a box of its own, its columns lined up in a fixed-pitch
+// font, and the status once it is closed.
+TEST_F(Win32Window, WithoutAConsoleTheUsageComesInABoxInAFixedPitchFont)
 {
     launch({"start", "/wait", "/unix", MINEHUNT_EXE, "x"});
     std::string box;
@@ -331,10 +374,45 @@ TEST_F(Win32Window, WithoutAConsoleTheUsageComesInAMessageBox)
     ASSERT_FALSE(game().ended()) << "ended without showing the text: " << game().standard_error();
     box = box.substr(0, box.find('\n'));
     window_geometry shown = geometry(box);
-    EXPECT_TRUE(shown.width < FRAME_WIDTH && shown.height < FRAME_HEIGHT)
-        << "a window of " << shown.width << " x " << shown.height << " is not a message box";
-    // The usage text runs to many lines, so the box is a tall one.
-    EXPECT_GT(shown.height, shown.width / 2);
+    EXPECT_TRUE(shown.width < screen_size().width && shown.height < screen_size().height && shown.width > 0)
+        << "a window of " << shown.width << " x " << shown.height;
+
+    // Lines of the same length that end in the same character end at the
+    // same pixel only in a fixed-pitch font: "Where x is the horizontal size
+    // (0:use default)" and "      y is the vertical size   (0:use default)",
+    // and " Left mouse button: Open the square" and "Right mouse button: Mark
+    // the square". The first of the usage's 13 lines with text is the
+    // "Usage is:" line; bands above it are the title bar's.
+    std::vector<text_band> bands;
+    ASSERT_TRUE(poll_until(
+        [&] {
+            rgb_image shot;
+            std::string why;
+            if (!capture_window(server().connection(), std::stoul(box), shot, why)) {
+                return false;
+            }
+            bands = text_bands(shot);
+            return bands.size() >= 14;
+        },
+        EFFECT_TIMEOUT_MS))
+        << bands.size() << " lines of text in the box";
+    std::ostringstream seen;
+    for (const text_band& band : bands) {
+        seen << " [" << band.top << "-" << band.bottom << " to x " << band.right << "]";
+    }
+    // The usage's lines with text, bottom up from the last band before the
+    // button: "Other key", "ESC key", "is equal", "Left+Right", the three
+    // "-The" lines, "Right mouse", " Left mouse", "m is", "y is", "Where".
+    ASSERT_GE(bands.size(), 14U) << seen.str();
+    size_t other_key = bands.size() - 2;
+    const text_band& where = bands[other_key - 11];
+    const text_band& y_line = bands[other_key - 10];
+    const text_band& left_mouse = bands[other_key - 8];
+    const text_band& right_mouse = bands[other_key - 7];
+    EXPECT_NEAR(where.right, y_line.right, 1) << seen.str();
+    EXPECT_NEAR(left_mouse.right, right_mouse.right, 1) << seen.str();
+    EXPECT_GT(where.right, left_mouse.right) << "46 characters reach further than 35" << seen.str();
+
     xdotool({"key", "Return"});
     expect_exit_status(1, START_TIMEOUT_MS);
     EXPECT_EQ(game().standard_error(), "");

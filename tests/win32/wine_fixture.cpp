@@ -1,5 +1,6 @@
-// The Wine side of the fixture: the prefix the run shares, Wine's
-// environment for the game, and the Wine server ended when a test is done.
+// The Wine side of the fixture: the prefix from the file its CTest fixture
+// wrote, Wine's environment for the game, and the Wine server ended when a
+// test is done.
 #include "wine_fixture.h"
 
 #include <cstdlib>
@@ -11,9 +12,9 @@
 void wine_test::SetUp()
 {
     window_test::SetUp();
-    prefix_ = WINE_PREFIX;
-    ASSERT_TRUE(std::filesystem::exists(prefix_ + "/system.reg"))
-        << "no Wine prefix in '" << prefix_ << "': make test makes it (scripts/wine_prefix.sh)";
+    std::ifstream file(WINE_PREFIX_FILE);
+    std::getline(file, prefix_);
+    ASSERT_FALSE(prefix_.empty()) << "no Wine prefix: the win32.prefix test makes it (" << WINE_PREFIX_FILE << ")";
     // Inherited by the game and by wineserver.
     setenv("WINEPREFIX", prefix_.c_str(), 1);
     setenv("WINEDEBUG", "-all", 1);

@@ -93,7 +93,12 @@ void window_test::launch(const std::vector<std::string>& args, const std::vector
     }
     std::vector<std::string> settings = current_desktop().environment;
     settings.insert(settings.end(), environment.begin(), environment.end());
-    game_ = std::make_unique<game_process>(binary(), argv, display(), -1, settings);
+    std::string program = binary();
+    if (!shell_commands_.empty()) {
+        argv.insert(argv.begin(), {"sh", "-c", shell_commands_ + " && exec \"$0\" \"$@\""});
+        program = "/bin/sh";
+    }
+    game_ = std::make_unique<game_process>(program, argv, display(), -1, settings);
 }
 
 void window_test::start(const std::vector<std::string>& args, const std::vector<std::string>& environment,

@@ -45,6 +45,9 @@ protected:
     // is then read as a frame of frame_height lines.
     void launch(const std::vector<std::string>& args, const std::vector<std::string>& environment = {},
                 int frame_height = FRAME_HEIGHT);
+    // Shell commands (such as "ulimit -n 7") the game is started behind from
+    // now on, in a shell that then becomes the game.
+    void launch_behind(const std::string& commands) { shell_commands_ = commands; }
     // Starts it and waits until its window shows its first whole frame of
     // frame_height lines. The board is then board_of(columns, rows,
     // frame_height) for the arguments given.
@@ -114,5 +117,6 @@ private:
     std::string window_;
     int frame_height_ = FRAME_HEIGHT;
     bool rows_repeated_ = false;
+    std::string shell_commands_;
     frame_picture last_;
 };

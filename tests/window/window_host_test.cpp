@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <iostream>
 
 #include "window_fixture.h"
 
@@ -200,17 +199,21 @@ TEST_F(WindowHost, RightClickStormsLoseNoClick)
     play_right_click_storms();
 }
 
-TEST_F(WindowHost, ProgramEndsWhenTheXServerGoesAway)
+// A lost display ends the game with a status of its own (4) and our own
+// line on standard error, whatever the X library would say.
+TEST_F(WindowHost, XServerGoingAwayEndsTheGameWithItsOwnStatusAndMessage)
 {
+    if (!plays_on_the_x_server()) {
+        GTEST_SKIP() << "the game is not a client of the test's X server";
+    }
     start({"5", "5", "-1"});
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(wait_for_picture(mine_free_game_under_way));
     server().kill_now();
     process_end end = wait_for_exit(2 * EFFECT_TIMEOUT_MS);
-    EXPECT_TRUE(end.exited || end.signal != 0) << "still running after its X server went away";
-    RecordProperty("game_end", end.describe());
-    std::cout << "after its X server went away the game " << end.describe() << "; its standard error:\n"
-              << game().standard_error() << "\n";
+    EXPECT_TRUE(end.exited && end.status == 4) << "after its X server went away the game " << end.describe();
+    EXPECT_EQ(game().standard_error(), "minehunt: the connection to the display was lost\n");
+    EXPECT_EQ(game().standard_output(), "");
 }
 
 } // namespace

@@ -182,6 +182,19 @@ void game_process::send_signal(int signal)
     }
 }
 
+bool game_process::holds_a_socket() const
+{
+    std::error_code error;
+    std::string folder = "/proc/" + std::to_string(pid()) + "/fd";
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        std::error_code unread;
+        if (std::filesystem::read_symlink(entry.path(), unread).string().rfind("socket:", 0) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::string game_process::standard_output() const
 {
     return read_whole_file(out_path_);

@@ -58,6 +58,9 @@ public:
 
     // Whether it has ended (or never started); reaps it if so.
     bool ended() { return process_ == nullptr || process_->ended(); }
+    pid_t pid() const { return process_ == nullptr ? -1 : process_->pid(); }
+    // Whether it holds a socket open (its display connection, once made).
+    bool holds_a_socket() const;
     // Waits up to timeout_ms for it to end.
     std::optional<process_end> wait_for_end(int timeout_ms);
     void send_signal(int signal);

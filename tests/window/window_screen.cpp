@@ -29,6 +29,19 @@ bool make_channel(unsigned long mask, pixel_colours::channel& c)
     return true;
 }
 
+// A channel of fewer than 8 bits (15- and 16-bit visuals) cannot hold the
+// palette's 0x55 and 0xAA exactly: its intensities are read as the nearest
+// of the four levels every standard colour is made of.
+void snap_narrow(pixel_colours::channel& c)
+{
+    if (c.intensity.size() >= 256) {
+        return;
+    }
+    for (uint8_t& level : c.intensity) {
+        level = static_cast<uint8_t>((level + 0x55 / 2) / 0x55 * 0x55);
+    }
+}
+
 uint32_t channel_of(const pixel_colours::channel& c, unsigned long pixel)
 {
     return c.intensity[(pixel & c.mask) >> c.shift];
@@ -77,6 +90,9 @@ bool true_colours(unsigned long red_mask, unsigned long green_mask, unsigned lon
         !make_channel(blue_mask, colours.blue)) {
         why = "colour masks that are empty or not one run of bits";
         return false;
+    }
+    for (pixel_colours::channel* c : {&colours.red, &colours.green, &colours.blue}) {
+        snap_narrow(*c);
     }
     return true;
 }
@@ -138,6 +154,9 @@ bool capture_window(Display* display, unsigned long window, rgb_image& rgb, std:
     }
     if (visual->c_class == DirectColor) {
         read_colour_map(display, attributes.colormap, colours);
+        for (pixel_colours::channel* c : {&colours.red, &colours.green, &colours.blue}) {
+            snap_narrow(*c);
+        }
     }
     XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
                               static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);

@@ -33,7 +33,8 @@ struct pixel_colours {
 };
 
 // The colours of a TrueColor visual with these masks: each channel's values
-// stretched evenly to 0..255. False, with the reason in why, for masks that
+// stretched evenly to 0..255 (and, in a channel of fewer than 8 bits, to
+// the nearest of the palette's four levels 0x00, 0x55, 0xAA and 0xFF). False, with the reason in why, for masks that
 // are empty or not one run of bits.
 bool true_colours(unsigned long red_mask, unsigned long green_mask, unsigned long blue_mask, pixel_colours& colours,
                   std::string& why);

@@ -119,6 +119,19 @@ INSTANTIATE_TEST_SUITE_P(
                       image_layout{"DirectColourThroughItsMap", 32, LSBFirst, 0xFF0000, 0xFF00, 0xFF, true}),
     [](const ::testing::TestParamInfo<image_layout>& tested) { return std::string(tested.param.name); });
 
+// A 16-bit visual (5, 6 and 5 bits) holds the palette's levels only to the
+// nearest of its own: each is read back as the palette's level.
+TEST(WindowScreenColoursNarrow, SixteenBitPixelsReadAsThePalettesLevels)
+{
+    pixel_colours colours;
+    std::string why;
+    ASSERT_TRUE(true_colours(0xF800, 0x07E0, 0x001F, colours, why)) << why;
+    for (uint32_t level : {0x00u, 0x55u, 0xAAu, 0xFFu}) {
+        unsigned long red = (level * 31 + 127) / 255, green = (level * 63 + 127) / 255, blue = red;
+        EXPECT_EQ(colours.rgb(red << 11 | green << 5 | blue), level << 16 | level << 8 | level) << std::hex << level;
+    }
+}
+
 TEST(WindowScreenColoursRefused, MasksThatAreEmptyOrNotOneRun)
 {
     struct refused {

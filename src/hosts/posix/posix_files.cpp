@@ -3,7 +3,9 @@
 #include "hosts/posix/posix_files.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,4 +33,18 @@ bool absent_or_regular(const char* path)
         return errno == ENOENT || errno == ENOTDIR;
     }
     return S_ISREG(status.st_mode);
+}
+
+const char* x_authority_refusal()
+{
+    const char* named = std::getenv("XAUTHORITY");
+    std::string path = named != nullptr && *named != '\0' ? named : "";
+    if (path.empty()) {
+        const char* home = std::getenv("HOME");
+        if (home == nullptr || *home == '\0') {
+            return nullptr;
+        }
+        path = std::string(home) + "/.Xauthority";
+    }
+    return absent_or_regular(path.c_str()) ? nullptr : "the X authority file is not a regular file";
 }

@@ -11,3 +11,10 @@ int open_regular_for_writing(const char* path);
 // True when reading path cannot block or run forever: nothing is there, or
 // a regular file is.
 bool absent_or_regular(const char* path);
+
+// Xlib reads the X authority file (XAUTHORITY, else ~/.Xauthority) to its
+// end while it connects, with blocking reads: a FIFO there never opens, a
+// device such as /dev/urandom never ends. nullptr when the file is safe to
+// let Xlib read, else why the display must not be tried: the reason the
+// graphics message gives.
+const char* x_authority_refusal();

@@ -1,37 +1,84 @@
-// The window host's polling and waiting. host_poll hands over what SDL has
-// queued and, on X11, the button events of our own connection
-// (sdl_x11_pointer.cpp), one event at a time while the mouse driver has
-// room, and reads more from the display only once both are empty; host_wait
-// sleeps on the display's connections and the ending-signal pipe until input
-// comes or the calendar clock's second turns, so an idle game costs no CPU
-// and an ending signal lands at once, however much input is waiting.
+// The SDL host's polling and waiting. SDL reads everything the window
+// system has sent each time it is pumped, and its own queue drops what does
+// not fit in 65,535 events; a Wayland compositor, for its part, drops a
+// client that stops reading. So an event filter moves every input event,
+// as SDL reads it, into a ring of our own, and host_poll hands the ring over
+// one whole event at a time while the mouse driver has room.
+//
+// The bound: the ring holds RING_RECORDS records (a pointer or key event is
+// one, text one a character), and SDL is pumped only while it is less than
+// half full, so each read of the window system finds room for at least
+// RING_RECORDS / 2 input events. Should a read bring more, the rest goes to
+// SDL's queue, and input keeps going there, in order, until that has been
+// taken. A backlog of up to RING_RECORDS / 2 + 65,535 events loses nothing.
+#include "hosts/sdl/sdl_events.h"
+
 #include <SDL.h>
-#ifdef MINEHUNT_X11
-#include <SDL_syswm.h>
-#include <X11/Xlib.h>
-#endif
 
 #include <poll.h>
 
-#include <algorithm>
-#include <initializer_list>
-#include <unistd.h>
+#include <cstdlib>
 
-#include "hosts/sdl/sdl_clock.h"
-#include "hosts/sdl/sdl_signals.h"
+#include "hosts/posix/posix_clock.h"
+#include "hosts/posix/posix_signals.h"
 #include "hosts/sdl/sdl_system.h"
-#include "hosts/sdl/sdl_trace.h"
+#include "hosts/posix/posix_trace.h"
 #include "hosts/sdl/sdl_translate.h"
 #include "hosts/sdl/sdl_video.h"
-#include "hosts/sdl/sdl_x11_pointer.h"
 #include "platform/host.h"
 #include "platform/input.h"
 
 namespace {
 
-// Where the display's connection cannot be watched, SDL's own wait is used
-// in slices this long, so an ending signal is still seen within one.
-constexpr int32_t SLICE_MS = 100;
+// 2^19 records of 12 bytes: 6 MiB of address space, whose pages are
+// touched only as deep as a backlog ever reaches.
+constexpr uint32_t RING_RECORDS = uint32_t{1} << 19;
+
+input_record* ring = nullptr;
+uint32_t ring_head = 0, ring_count = 0;
+// Input went to SDL's queue for want of room; what follows goes there too
+// until the queue has been emptied, so nothing overtakes it.
+bool overflowed = false;
+
+// SDL's wait returns only for an event in its own queue. So when the filter
+// takes input into the ring, a marker of this type goes to SDL's queue,
+// unless one waits there already.
+uint32_t marker_type = 0;
+bool marker_queued = false;
+
+// The event types the game has no use for are never queued at all.
+constexpr SDL_EventType IGNORED_EVENTS[] = {
+    SDL_KEYUP,        SDL_MOUSEWHEEL,   SDL_TEXTEDITING,   SDL_TEXTEDITING_EXT, SDL_FINGERDOWN,
+    SDL_FINGERUP,     SDL_FINGERMOTION, SDL_MULTIGESTURE,  SDL_DOLLARGESTURE,   SDL_KEYMAPCHANGED,
+    SDL_DROPFILE,     SDL_DROPTEXT,     SDL_DROPBEGIN,     SDL_DROPCOMPLETE,    SDL_CLIPBOARDUPDATE,
+    SDL_POLLSENTINEL,
+};
+
+int SDLCALL take_into_ring(void*, SDL_Event* event)
+{
+    input_record records[SDL_TEXTINPUTEVENT_TEXT_SIZE];
+    int count = records_of(*event, records, SDL_TEXTINPUTEVENT_TEXT_SIZE);
+    if (count == 0) {
+        return 1; // no input: SDL's queue keeps it
+    }
+    if (overflowed || static_cast<uint32_t>(count) > RING_RECORDS - ring_count) {
+        overflowed = true;
+        return 1;
+    }
+    for (int i = 0; i < count; i++) {
+        ring[(ring_head + ring_count) % RING_RECORDS] = records[i];
+        ring_count++;
+    }
+    if (!marker_queued) {
+        // Pushed from inside the filter: SDL's locks are recursive, and the
+        // marker is no input, so it passes straight into the queue.
+        marker_queued = true;
+        SDL_Event marker{};
+        marker.type = marker_type;
+        SDL_PushEvent(&marker);
+    }
+    return 0;
+}
 
 void end_if_signalled()
 {
@@ -40,155 +87,115 @@ void end_if_signalled()
     }
 }
 
-// Empties the signal pipe after a wake-up, so the next wait sleeps again.
-void drain_signal_pipe()
+// One event from SDL's queue: the marker, or whatever else SDL queued.
+void take(const SDL_Event& event)
 {
-    int fd = ending_signal_fd();
-    char bytes[16];
-    while (fd >= 0 && ::read(fd, bytes, sizeof bytes) > 0) {
+    if (event.type == marker_type) {
+        marker_queued = false;
+        return;
     }
+    handle_sdl_event(event);
 }
 
-// Sleeps in poll() on the display's connections (-1: none) and the signal
-// pipe for at most ms.
-void sleep_on(int display_fd, int pointer_fd, int32_t ms)
+bool sdl_queue_empty()
 {
-    pollfd watched[3];
-    nfds_t count = 0;
-    for (int fd : {display_fd, pointer_fd, ending_signal_fd()}) {
-        if (fd >= 0) {
-            watched[count++] = pollfd{fd, POLLIN, 0};
-        }
-    }
-    // EINTR is a signal: the flag is looked at next.
-    ::poll(watched, count, ms);
-    drain_signal_pipe();
+    return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0;
 }
 
-bool sdl_queue_holds_events()
+// With no video, nothing can come but a signal.
+void sleep_to_next_second()
 {
-    return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
-}
-
-#ifdef MINEHUNT_X11
-// The X connection behind the game's window, or nullptr when there is no
-// window or it is not on X11. Asked of SDL once for each window, which is
-// when the window's pointer moves to our own connection.
-Display* window_display()
-{
-    static uint32_t known_id = 0;
-    static Display* known_display = nullptr;
-    uint32_t id = game_window_id();
-    if (id != known_id) {
-        known_id = id;
-        known_display = nullptr;
-        SDL_Window* window = id != 0 ? SDL_GetWindowFromID(id) : nullptr;
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        if (window != nullptr && SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
-            known_display = info.info.x11.display;
-            x11_pointer_attach(known_display, info.info.x11.window);
-        }
-    }
-    return known_display;
-}
-#endif
-
-// One pointer event from our own connection, if there is one.
-bool take_pointer_event([[maybe_unused]] bool read_connection)
-{
-#ifdef MINEHUNT_X11
-    return x11_pointer_take_one(read_connection);
-#else
-    return false;
-#endif
-}
-
-// SDL's own wait, in slices, for video drivers whose connection we cannot
-// watch.
-void wait_in_sdl(int32_t ms)
-{
-    SDL_Event event;
-    while (ms > 0) {
-        int32_t slice = std::min(ms, SLICE_MS);
-        if (SDL_WaitEventTimeout(&event, slice) == 1) {
-            translate_sdl_event(event);
-            return;
-        }
-        end_if_signalled();
-        ms -= slice;
-    }
+    pollfd signal_pipe{ending_signal_fd(), POLLIN, 0};
+    ::poll(&signal_pipe, signal_pipe.fd >= 0 ? 1 : 0, milliseconds_to_next_second());
+    drain_ending_signal_fd();
+    end_if_signalled();
 }
 
 } // namespace
 
+bool sdl_events_open()
+{
+    if (ring == nullptr) {
+        // malloc, not new: the pages stay untouched until a backlog fills them.
+        ring = static_cast<input_record*>(std::malloc(sizeof(input_record) * RING_RECORDS));
+        if (ring == nullptr) {
+            return false;
+        }
+    }
+    if (marker_type == 0) {
+        marker_type = SDL_RegisterEvents(1);
+    }
+    for (SDL_EventType type : IGNORED_EVENTS) {
+        SDL_EventState(type, SDL_IGNORE);
+    }
+    ring_head = ring_count = 0;
+    overflowed = marker_queued = false;
+    SDL_SetEventFilter(take_into_ring, nullptr);
+    return true;
+}
+
+void sdl_events_close()
+{
+    if (ring == nullptr) {
+        return;
+    }
+    SDL_SetEventFilter(nullptr, nullptr);
+    std::free(ring);
+    ring = nullptr;
+    ring_head = ring_count = 0;
+}
+
+bool sdl_input_waiting()
+{
+    return ring_count > 0 || !sdl_queue_empty();
+}
+
 void host_poll()
 {
     end_if_signalled();
-    if (!sdl_video_running()) {
+    if (ring == nullptr || !sdl_video_running()) {
         return;
     }
-#ifdef MINEHUNT_X11
-    window_display();
-#endif
-    // While the driver has no room, nothing more is taken, not even into
-    // SDL's queue: the rest waits in the display's connection, which loses
-    // nothing, rather than in SDL's queue, which drops what overflows it.
-    // SDL reads its connection only once its queue is empty, so the queue
-    // never holds more than one read's worth; the buttons, the bulk of any
-    // storm of clicks, are not in it at all on X11.
-    bool read_display = false;
+    if (ring_count < RING_RECORDS / 2 && !overflowed) {
+        SDL_PumpEvents();
+    }
     SDL_Event event;
     while (!input_full()) {
-        if (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
-            // A button at a new position: its move first, the button itself
-            // (still first in SDL's queue) once the driver has room again.
-            if (!translate_position_first(event)) {
-                SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
-                translate_sdl_event(event);
-            }
-        } else if (!take_pointer_event(read_display)) {
-            if (read_display) {
-                break;
-            }
-            SDL_PumpEvents();
-            read_display = true;
-            continue;
+        if (ring_count > 0) {
+            input_record record = ring[ring_head];
+            ring_head = (ring_head + 1) % RING_RECORDS;
+            ring_count--;
+            hand_over(record);
+        } else if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+            take(event);
+        } else {
+            overflowed = false;
+            break;
         }
         end_if_signalled();
     }
-    repaint_if_frame_skipped();
+    draw_if_needed();
 }
 
 void host_wait()
 {
     show_window_when_ready();
+    draw_now_if_needed();
     trace_wait();
     end_if_signalled();
-    int32_t ms = milliseconds_to_next_second();
-    if (!sdl_video_running()) {
-        // No event can come without SDL; sleeping to the next second keeps
-        // a key wait in text mode from spinning.
-        sleep_on(-1, -1, ms);
-        end_if_signalled();
+    if (ring == nullptr || !sdl_video_running()) {
+        sleep_to_next_second();
         return;
     }
-    if (input_full() || sdl_queue_holds_events()) {
+    if (input_full() || sdl_input_waiting()) {
         return; // input is waiting already
     }
-#ifdef MINEHUNT_X11
-    if (Display* display = window_display()) {
-        // What reached Xlib's queue, or SDL's through a read just now, would
-        // not wake poll(): look there first. XPending also sends whatever
-        // requests are still buffered, so the server is not left waiting.
-        SDL_PumpEvents();
-        if (sdl_queue_holds_events() || XPending(display) > 0 || x11_pointer_pending()) {
-            return;
-        }
-        sleep_on(ConnectionNumber(display), x11_pointer_fd(), ms);
-        end_if_signalled();
-        return;
+    marker_queued = false;
+    SDL_Event event;
+    // A signal cuts the wait short (SDL's wait on the display returns on
+    // EINTR); the flag is looked at next.
+    if (SDL_WaitEventTimeout(&event, milliseconds_to_next_second()) == 1) {
+        take(event);
     }
-#endif
-    wait_in_sdl(ms);
+    end_if_signalled();
 }

@@ -1,16 +1,16 @@
-// The program's entry point in the window host: hands control to the game's
-// entry routine and, however the program ends (returning from it or exiting
-// early through host_exit), shuts SDL down once before the process ends.
-// SIGTERM, SIGINT and SIGHUP end it the same way, with status 0.
+// The program's entry point in the SDL host: the ending signals caught
+// before anything else can block, the trace opened, then the game's entry
+// routine; however the program ends (returning from it or through
+// host_exit), SDL is shut down once before the process ends.
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 
 #include <cstdlib>
 
 #include "app/app.h"
-#include "hosts/sdl/sdl_signals.h"
+#include "hosts/posix/posix_signals.h"
+#include "hosts/posix/posix_trace.h"
 #include "hosts/sdl/sdl_system.h"
-#include "hosts/sdl/sdl_trace.h"
 #include "platform/host.h"
 #include "platform/process.h"
 
@@ -23,9 +23,9 @@ void host_exit(int status)
 int main(int argc, char** argv)
 {
     standard_streams_fill();
+    catch_ending_signals();
     trace_open();
     trace_phase("main");
-    catch_ending_signals();
     SDL_SetMainReady();
     int status = minehunt_main(argc, argv);
     sdl_shutdown();

@@ -4,52 +4,74 @@
 #include "hosts/sdl/sdl_system.h"
 
 #include <SDL.h>
-#ifdef MINEHUNT_X11
-#include <X11/Xlib.h>
-#include <X11/Xproto.h>
-#endif
 
 #include <cstdarg>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #if defined(__unix__)
 #include <dlfcn.h>
+#include <link.h>
 #include <sys/mman.h>
 #endif
 
-#include "hosts/sdl/sdl_trace.h"
+#include "hosts/posix/posix_trace.h"
 #include "platform/host.h"
 
 namespace {
 
-bool hints_set = false;
 bool shut_down = false;
+int saved_standard_error = -1;
 
-#ifdef MINEHUNT_X11
-XErrorHandler previous_x_error_handler = nullptr;
-
-// SDL wakes its own event wait by sending an event to our window over a
-// second X connection; at exit that event can reach the server after the
-// window is gone. The server's complaint about it would end the program
-// with status 1 through Xlib's default handler; it is harmless, so it is
-// passed over. Every other X error goes where it went before.
-int pass_over_late_wakeup(Display* display, XErrorEvent* error)
+void set_hints()
 {
-    if (error->request_code == X_SendEvent && error->error_code == BadWindow) {
-        return 0;
-    }
-    return previous_x_error_handler != nullptr ? previous_x_error_handler(display, error) : 0;
+    // The click that brings the window to the front is a click in the game.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // SIGINT, SIGTERM and SIGHUP are ours (sdl_signals.cpp): as SDL_QUIT
+    // they would queue behind every waiting input event.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // A game that waits for a key may wait for hours; the screen saver and
+    // the power settings are the player's.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
 }
-#endif
+
+// SDL tries X11 first when nothing names a driver. libX11 parses the
+// locale's whole compose table (some 15 ms) when SDL opens its input method;
+// the game keeps only what keys type, which needs no compose sequences, so
+// on X11 the table is an empty one. Wayland's keyboard library cannot read
+// /dev/null as a table and says so on standard error, so anywhere else the
+// variable is left as it was. A table the user chose is always read.
+bool start_preferring_x11()
+{
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    bool ours = std::getenv("XCOMPOSEFILE") == nullptr;
+    if (asked != nullptr && *asked != '\0') {
+        if (ours && SDL_strcasecmp(asked, "x11") == 0) {
+            setenv("XCOMPOSEFILE", "/dev/null", 1);
+        }
+        return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    }
+    if (ours) {
+        setenv("XCOMPOSEFILE", "/dev/null", 1);
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+        return true;
+    }
+    if (ours) {
+        unsetenv("XCOMPOSEFILE");
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
+    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
 
 #if defined(__unix__)
 extern "C" void discard_wayland_log(const char*, va_list) {}
 
-// libwayland writes its complaints (no compositor, no runtime directory)
-// straight to standard error, where the program's own messages must stand
-// alone; SDL's failure, which follows, is what the program goes by. SDL
-// loads the library itself when it tries Wayland; loading it first, here,
-// lets its log go to a handler that drops it. Without the library there is
-// nothing to quiet.
+// libwayland writes its complaints (a compositor gone, a protocol error)
+// straight to standard error; what follows from them is the program's to
+// say. SDL has loaded the library by now: the handler goes to that copy.
 void quiet_wayland_log()
 {
     void* library = dlopen("libwayland-client.so.0", RTLD_LAZY | RTLD_LOCAL);
@@ -62,55 +84,9 @@ void quiet_wayland_log()
     if (set_handler != nullptr) {
         set_handler(discard_wayland_log);
     }
-    // Kept loaded: the handler must stay in force, and SDL uses the same copy.
-}
-#endif
-
-void set_hints()
-{
-    if (hints_set) {
-        return;
-    }
-    // Present through the window surface; no OpenGL or other renderer.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    // The click that brings the window to the front is a click in the game.
-    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    // A button pressed in the window and released outside it is still seen:
-    // X itself grabs the pointer for the window from a press to the last
-    // release. SDL's own capture on top would grab and ungrab explicitly,
-    // two round trips to the server for every click, each waiting behind
-    // all the input queued before it: a storm of clicks would then stall
-    // the game for seconds at a time. Other systems keep SDL's capture.
-#ifdef MINEHUNT_X11
-    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
-#else
-    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "1");
-#endif
-    // The game keeps only printable ASCII from text input, which needs no
-    // compose sequences; libX11 would otherwise parse the locale's whole
-    // compose table (some 15 ms) when SDL opens its input method. A table
-    // the user chose is still read.
-    setenv("XCOMPOSEFILE", "/dev/null", 0);
-    // SIGINT, SIGTERM and SIGHUP are ours (sdl_signals.cpp): as SDL_QUIT
-    // they would queue behind every waiting input event, or be dropped with
-    // SDL's queue full.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-
-    // With no Wayland compositor to talk to, trying Wayland only makes its
-    // library print a complaint on standard error, where the program's own
-    // messages must stand alone. A choice made by the user still wins.
-    if (std::getenv("SDL_VIDEODRIVER") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr &&
-        std::getenv("XDG_RUNTIME_DIR") == nullptr) {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,offscreen");
-    } else {
-#if defined(__unix__)
-        quiet_wayland_log();
-#endif
-    }
-    hints_set = true;
+    // Kept loaded: the handler must stay in force.
 }
 
-#if defined(__unix__)
 // What SDL's start needs beyond what the process holds, with room to
 // spare. libX11 reads the locale's tables as SDL starts and does not check
 // every allocation: with the address space nearly used up it crashes
@@ -129,7 +105,52 @@ bool room_to_start()
 }
 #endif
 
+#if defined(__SANITIZE_ADDRESS__) && defined(__linux__)
+int keep_loaded(dl_phdr_info* info, size_t, void*)
+{
+    if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0') {
+        dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+    }
+    return 0;
+}
+#endif
+
 } // namespace
+
+void keep_libraries_for_leak_report()
+{
+#if defined(__SANITIZE_ADDRESS__) && defined(__linux__)
+    dl_iterate_phdr(keep_loaded, nullptr);
+#endif
+}
+
+void quiet_standard_error()
+{
+    if (saved_standard_error >= 0) {
+        return;
+    }
+    saved_standard_error = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+    int nothing = saved_standard_error >= 0 ? open("/dev/null", O_WRONLY | O_CLOEXEC) : -1;
+    if (nothing < 0) {
+        if (saved_standard_error >= 0) {
+            close(saved_standard_error);
+            saved_standard_error = -1;
+        }
+        return; // a closed standard error needs no quieting
+    }
+    dup2(nothing, STDERR_FILENO);
+    close(nothing);
+}
+
+void restore_standard_error()
+{
+    if (saved_standard_error < 0) {
+        return;
+    }
+    dup2(saved_standard_error, STDERR_FILENO);
+    close(saved_standard_error);
+    saved_standard_error = -1;
+}
 
 bool sdl_start_video()
 {
@@ -144,16 +165,29 @@ bool sdl_start_video()
     }
 #endif
     set_hints();
-#ifdef MINEHUNT_X11
-    // Installed before SDL starts: SDL keeps the handler it finds and puts
-    // it back when it quits, so this one stays in force to the very end.
-    if (previous_x_error_handler == nullptr) {
-        previous_x_error_handler = XSetErrorHandler(pass_over_late_wakeup);
-    }
-#endif
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    quiet_standard_error();
+    bool started = start_preferring_x11();
+    restore_standard_error();
+    if (!started) {
         return false;
     }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && std::strcmp(driver, "x11") == 0) {
+        // X itself holds the pointer for the window from a press to the
+        // last release. SDL's own capture on top would grab and ungrab for
+        // every click, two round trips each behind all the input queued.
+        SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
+        // SDL's software renderer, where it is used, draws into the window's
+        // pixels; on X11 those go to the server by shared memory, not through
+        // a GL texture, which would load the whole GL driver for nothing. (On
+        // Wayland SDL has no window pixels but a GL texture's.)
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
+#if defined(__unix__)
+    if (driver != nullptr && std::strcmp(driver, "wayland") == 0) {
+        quiet_wayland_log();
+    }
+#endif
     trace_phase("video");
     shut_down = false;
     return true;

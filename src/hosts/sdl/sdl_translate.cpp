@@ -1,188 +1,179 @@
-// The window host's input translation: one SDL event turned into the
-// platform's pointer moves, button changes, key codes and repaint requests.
-// Kept apart from the polling and waiting so the input fuzz target can feed
-// it event sequences of its own.
+// The SDL host's input translation: SDL's events as records, and records as
+// the platform's pointer moves, button changes and key codes. Kept apart from
+// the polling and waiting so the input fuzz target can feed it events of
+// its own.
 #include "hosts/sdl/sdl_translate.h"
 
-#include "hosts/sdl/sdl_keys.h"
-#include "hosts/sdl/sdl_trace.h"
+#include "hosts/common/key_table.h"
+#include "hosts/posix/posix_trace.h"
 #include "hosts/sdl/sdl_video.h"
 #include "platform/host.h"
 #include "platform/input.h"
 
 namespace {
 
-// The modifiers as of the last key event handled. Text input carries no
-// modifiers of its own and follows its key-down in the queue, so this is the
-// state it was typed in, even when later keys are already waiting in SDL.
-Uint16 key_modifiers = 0;
-bool key_modifiers_known = false;
+// The last key-down asked for the character it types: only the text that
+// follows such a key-down is taken, so no key reaches the game twice.
+bool text_expected = false;
 
-Uint16 modifiers_for_text()
+// SDL's buttons in the mouse driver's numbering: 0 left, 1 right, 2 middle,
+// then the side buttons; -1 for none the game knows.
+int16_t driver_button(uint8_t sdl_button)
 {
-    return key_modifiers_known ? key_modifiers : static_cast<Uint16>(SDL_GetModState());
-}
-
-// The position last handed to the driver, so a button there needs no move.
-frame_point posted{0, 0};
-bool posted_known = false;
-
-void post_pointer_at(int wx, int wy)
-{
-    frame_point point = window_to_frame(wx, wy);
-    post_pointer_motion(point.x, point.y);
-    posted = point;
-    posted_known = true;
-}
-
-bool is_game_button(uint8_t button)
-{
-    return button >= SDL_BUTTON_LEFT && button <= SDL_BUTTON_X2;
-}
-
-void translate_button(const SDL_MouseButtonEvent& event)
-{
-    int16_t button = -1;
-    switch (event.button) {
-    case SDL_BUTTON_LEFT: button = 0; break;
-    case SDL_BUTTON_RIGHT: button = 1; break;
-    case SDL_BUTTON_MIDDLE: button = 2; break;
-    case SDL_BUTTON_X1: button = 3; break;
-    case SDL_BUTTON_X2: button = 4; break;
-    default: return;
+    switch (sdl_button) {
+    case SDL_BUTTON_LEFT: return 0;
+    case SDL_BUTTON_RIGHT: return 1;
+    case SDL_BUTTON_MIDDLE: return 2;
+    case SDL_BUTTON_X1: return 3;
+    case SDL_BUTTON_X2: return 4;
+    default: return -1;
     }
-    post_pointer_at(event.x, event.y);
-    post_button(button, event.state == SDL_PRESSED);
 }
 
-// Alt+Enter and F11 toggle fullscreen, as PC emulators do. They belong to
-// the window, never to the game: a key there would end the game in progress.
-bool is_fullscreen_key(const SDL_Keysym& key)
+void post_pointer_at(int32_t wx, int32_t wy)
 {
-    bool enter = key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER;
-    bool alt_only = (key.mod & KMOD_ALT) != 0 && (key.mod & (KMOD_CTRL | KMOD_SHIFT | KMOD_GUI)) == 0;
-    return key.scancode == SDL_SCANCODE_F11 || (enter && alt_only);
+    int16_t x = 0, y = 0;
+    pointer_to_frame(wx, wy, &x, &y);
+    post_pointer_motion(x, y);
 }
 
-void translate_key_down(const SDL_KeyboardEvent& event)
+void hand_over_key(const input_record& record)
 {
-    if (is_fullscreen_key(event.keysym)) {
-        if (event.repeat == 0) {
-            toggle_fullscreen();
+    uint16_t mod = record.mod;
+    key_modifiers mods{(mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0, (mod & KMOD_ALT) != 0,
+                       (mod & KMOD_MODE) != 0, (mod & KMOD_NUM) != 0};
+    key_result result = key_for_sdl(record.a, mods);
+    text_expected = result.effect == key_effect::text;
+    switch (result.effect) {
+    case key_effect::fullscreen:
+        if (record.detail == 0) {
+            toggle_fullscreen(); // never a key for the game
+        }
+        return;
+    case key_effect::codes:
+        post_key_result(result);
+        return;
+    case key_effect::text:
+    case key_effect::nothing:
+        return;
+    }
+}
+
+// The code points of UTF-8 text, as many as fit; malformed bytes are
+// dropped (they type nothing the game knows).
+int text_records(const char* text, input_record* out, int room)
+{
+    int count = 0;
+    for (const auto* p = reinterpret_cast<const unsigned char*>(text); *p != 0;) {
+        int length = *p < 0x80 ? 1 : (*p >> 5) == 6 ? 2 : (*p >> 4) == 14 ? 3 : (*p >> 3) == 30 ? 4 : 0;
+        int32_t code = length == 1 ? *p : length == 2 ? (*p & 0x1F) : length == 3 ? (*p & 0x0F) : (*p & 0x07);
+        int i = 1;
+        for (; i < length && (p[i] & 0xC0) == 0x80; i++) {
+            code = code << 6 | (p[i] & 0x3F);
+        }
+        if (length == 0 || i < length) {
+            p += i; // a stray byte, or a sequence cut short
+            continue;
+        }
+        p += length;
+        if (count < room) {
+            out[count] = input_record{INPUT_TEXT, 0, 0, code, 0};
+        }
+        count++;
+    }
+    return count;
+}
+
+} // namespace
+
+int records_of(const SDL_Event& event, input_record* out, int room)
+{
+    input_record record{};
+    switch (event.type) {
+    case SDL_MOUSEMOTION:
+        record = input_record{INPUT_MOVE, 0, 0, event.motion.x, event.motion.y};
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (driver_button(event.button.button) < 0) {
+            return 0;
+        }
+        record = input_record{event.type == SDL_MOUSEBUTTONDOWN ? INPUT_BUTTON_DOWN : INPUT_BUTTON_UP,
+                              event.button.button, 0, event.button.x, event.button.y};
+        break;
+    case SDL_KEYDOWN:
+        record = input_record{INPUT_KEY_DOWN, static_cast<uint8_t>(event.key.repeat != 0 ? 1 : 0),
+                              event.key.keysym.mod, event.key.keysym.scancode, 0};
+        break;
+    case SDL_TEXTINPUT:
+        return text_records(event.text.text, out, room);
+    default:
+        return 0;
+    }
+    if (room > 0) {
+        out[0] = record;
+    }
+    return 1;
+}
+
+void hand_over(const input_record& record)
+{
+    switch (record.kind) {
+    case INPUT_MOVE:
+        trace_input("move");
+        post_pointer_at(record.a, record.b);
+        return;
+    case INPUT_BUTTON_DOWN:
+    case INPUT_BUTTON_UP:
+        trace_input(record.kind == INPUT_BUTTON_DOWN ? "down" : "up");
+        post_pointer_at(record.a, record.b);
+        post_button(driver_button(record.detail), record.kind == INPUT_BUTTON_DOWN);
+        return;
+    case INPUT_KEY_DOWN:
+        trace_input("key");
+        hand_over_key(record);
+        return;
+    case INPUT_TEXT: {
+        trace_input("text");
+        int16_t code = text_expected ? pc_code_for_character(static_cast<uint32_t>(record.a)) : -1;
+        if (code >= 0) {
+            post_key(static_cast<uint8_t>(code));
         }
         return;
     }
-    Uint16 mods = event.keysym.mod;
-    bool ctrl = (mods & KMOD_CTRL) != 0;
-    bool alt = (mods & KMOD_ALT) != 0;
-    SDL_Keycode sym = event.keysym.sym;
-    // Ctrl with a letter (as the layout places it) gives the control codes 1 to 26.
-    if (ctrl && !alt && sym >= SDLK_a && sym <= SDLK_z) {
-        post_key(static_cast<uint8_t>(sym - SDLK_a + 1));
-        return;
-    }
-    pc_key key = pc_key_for(event.keysym.scancode);
-    switch (key.kind) {
-    case pc_key_kind::none:
-        return;
-    case pc_key_kind::plain:
-        post_key(key.code);
-        return;
-    case pc_key_kind::keypad:
-        if ((mods & KMOD_NUM) != 0) {
-            return; // NumLock on: the digit comes as text
-        }
-        [[fallthrough]];
-    case pc_key_kind::extended:
-        post_key(0);
-        post_key(key.code);
-        return;
-    }
-}
-
-void translate_text(const SDL_TextInputEvent& event)
-{
-    Uint16 mods = modifiers_for_text();
-    if ((mods & (KMOD_CTRL | KMOD_ALT)) != 0) {
-        return; // Ctrl and Alt combinations are handled from the key-down, or not at all
-    }
-    for (const char* p = event.text; *p != '\0'; ++p) {
-        auto byte = static_cast<unsigned char>(*p);
-        if (byte >= 32 && byte <= 126) {
-            post_key(byte); // the bytes of other characters are all 128 or more
-        }
-    }
-}
-
-void translate_window_event(const SDL_WindowEvent& event)
-{
-    if (event.windowID != game_window_id()) {
-        return; // left over from a window already closed
-    }
-    switch (event.event) {
-    case SDL_WINDOWEVENT_CLOSE:
-        host_exit(0);
-    case SDL_WINDOWEVENT_EXPOSED:
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
-    case SDL_WINDOWEVENT_RESIZED:
-    case SDL_WINDOWEVENT_RESTORED:
-    case SDL_WINDOWEVENT_SHOWN:
-        // The window surface is fetched afresh at every present, so a new
-        // size needs nothing more than the frame drawn again, all of it.
-        if (window_contents_lost()) {
-            post_repaint();
-        }
-        return;
     default:
         return;
     }
 }
 
-} // namespace
-
-bool translate_position_first(const SDL_Event& event)
+void handle_sdl_event(const SDL_Event& event)
 {
-    if (event.type != SDL_MOUSEBUTTONDOWN && event.type != SDL_MOUSEBUTTONUP) {
-        return false;
+    input_record records[SDL_TEXTINPUTEVENT_TEXT_SIZE];
+    int count = records_of(event, records, SDL_TEXTINPUTEVENT_TEXT_SIZE);
+    for (int i = 0; i < count; i++) {
+        hand_over(records[i]);
     }
-    if (!is_game_button(event.button.button)) {
-        return false;
-    }
-    frame_point point = window_to_frame(event.button.x, event.button.y);
-    if (posted_known && point.x == posted.x && point.y == posted.y) {
-        return false;
-    }
-    post_pointer_at(event.button.x, event.button.y);
-    return true;
-}
-
-void translate_sdl_event(const SDL_Event& event)
-{
-    trace_input(event.type);
     switch (event.type) {
     case SDL_QUIT:
-        host_exit(0); // closing the window (or a signal SDL caught): ends the game like Esc
+        host_exit(0); // closing the window: ends the game like Esc
     case SDL_WINDOWEVENT:
-        translate_window_event(event.window);
-        return;
-    case SDL_MOUSEMOTION:
-        post_pointer_at(event.motion.x, event.motion.y);
-        return;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-        translate_button(event.button);
-        return;
-    case SDL_KEYDOWN:
-        key_modifiers = event.key.keysym.mod;
-        key_modifiers_known = true;
-        translate_key_down(event.key);
-        return;
-    case SDL_KEYUP:
-        key_modifiers = event.key.keysym.mod;
-        key_modifiers_known = true;
-        return;
-    case SDL_TEXTINPUT:
-        translate_text(event.text);
+        if (event.window.windowID != game_window_id()) {
+            return; // left over from a window already closed
+        }
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            host_exit(0);
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+            window_needs_drawing();
+            return;
+        default:
+            return;
+        }
+    case SDL_RENDER_DEVICE_RESET:
+        renderer_lost();
         return;
     default:
         return;

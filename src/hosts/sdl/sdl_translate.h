@@ -1,14 +1,40 @@
-// Turning one SDL event into the platform's input (input.h): pointer moves
-// and buttons in frame pixels, key codes as a PC keyboard read gives them,
-// repaint requests. Closing the game's window ends the program.
+// Turning SDL's events into the platform's input (input.h). Input events
+// become records first, kept in the host's ring until the mouse driver has
+// room (sdl_events.cpp); each record then becomes pointer moves and buttons
+// in frame pixels, or key codes as the shared key table gives them. Events
+// that are no input act on the window or end the program.
 #pragma once
 
 #include <SDL.h>
 
-void translate_sdl_event(const SDL_Event& event);
+#include <cstdint>
 
-// For a button event at a position the mouse driver has not been given yet:
-// hands over the move there alone and returns true, leaving the event
-// itself to be handed over next. So no single handing-over gives the driver
-// more than one change, and a driver with room for one loses none.
-bool translate_position_first(const SDL_Event& event);
+enum input_kind : uint8_t {
+    INPUT_MOVE = 1,    // a, b: the pointer's place in the window
+    INPUT_BUTTON_DOWN, // detail: SDL's button; a, b: where
+    INPUT_BUTTON_UP,
+    INPUT_KEY_DOWN, // detail: 1 for a repeat; mod: SDL's modifiers; a: the scancode
+    INPUT_TEXT,     // a: one typed character's code point
+};
+
+// One input event as SDL reported it, twelve bytes.
+struct input_record {
+    uint8_t kind;
+    uint8_t detail;
+    uint16_t mod;
+    int32_t a, b;
+};
+
+// The records an SDL event makes, written to out while room lasts: 0 for an
+// event that is no input, one for a pointer or key event, one for each
+// character of a text event. Returns how many it makes.
+int records_of(const SDL_Event& event, input_record* out, int room);
+
+// Hands one record to input.h. A button comes with its place, one whole
+// event for the mouse driver.
+void hand_over(const input_record& record);
+
+// Acts on an event that is no input: closing the window or quitting ends
+// the program like Esc, an exposed or resized window is drawn again, a lost
+// renderer made anew. Input events that reached SDL's queue are handed over.
+void handle_sdl_event(const SDL_Event& event);

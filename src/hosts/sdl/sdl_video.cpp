@@ -1,219 +1,184 @@
-// The window host's display: one SDL window showing the 640-pixel-wide
-// indexed frame, scaled up by the largest whole number that fits, centred
-// between black borders. On X11 with RENDER the X server scales the frame
-// (sdl_xrender.cpp); elsewhere it is drawn into SDL's window surface. The
-// window is shown once the game first waits, with its first frame complete.
-// Also says whether there is a pointing device at all.
+// The SDL host's display: one window, the renderer SDL picks (the GPU's
+// where there is one, SDL's software renderer otherwise), and a streaming
+// texture holding the picture as 32-bit pixels, brought up to date only in
+// the boxes that changed. Each draw scales the texture into the window as
+// the shared layout says: the largest whole number that fits, nearest
+// neighbour, centred between black borders. The window is shown once the
+// game first waits, with its first frame complete. Also says whether there
+// is a pointing device at all.
 #include "hosts/sdl/sdl_video.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <string>
-#include <vector>
+#if defined(__unix__) || defined(__APPLE__)
+#include <sys/resource.h>
+#endif
 
 #include "hosts/common/screen_choice.h"
-#include "hosts/sdl/sdl_convert.h"
+#include "hosts/common/titles.h"
+#include "hosts/common/window_layout.h"
+#include "hosts/sdl/sdl_events.h"
+#include "hosts/sdl/sdl_picture.h"
 #include "hosts/sdl/sdl_system.h"
-#include "hosts/sdl/sdl_title.h"
-#include "hosts/sdl/sdl_trace.h"
-#include "hosts/sdl/sdl_xrender.h"
+#include "hosts/posix/posix_trace.h"
 #include "platform/host.h"
 #include "platform/input.h"
 
 namespace {
 
-constexpr int FRAME_WIDTH = 640;
+constexpr int16_t FRAME_WIDTH = 640;
 
-constexpr const char* WINDOW_TITLE = "minehunt";
-// While the game waits for the key after a game: the one place the window
-// says what to do next, and what a screen reader reads out.
-constexpr const char* AWAITING_KEY_TITLE = "minehunt \u2014 a key for a new game, Esc to quit";
+// Frames presented in quick succession go to the screen at most this often,
+// the last of them once the game polls again or waits. Each draw redraws the
+// whole window, so a storm of clicks then costs one a screen refresh, not
+// one a click; a lone click is drawn at once.
+constexpr int64_t DRAW_INTERVAL_NS = 16'000'000;
 
-// The screen offered: 640 x 480 unless the player chose the 640 x 350 one.
+// The screen offered: 640 x 480 unless the player chose the 640 x 350 one,
+// shown tall unless square pixels were asked for.
 host_adapter adapter = HOST_ADAPTER_VGA;
-int frame_height = 480;
+int16_t frame_height = 480;
+row_shape shape = row_shape::tall;
+int16_t picture_h = 480;
 
 SDL_Window* window = nullptr;
-bool window_shown = false; // created hidden; shown when the game first waits
-bool frame_held = false;    // a frame has been presented since the display opened
-bool frame_skipped = false; // a present arrived while the window was minimised
-
-// With the server scaling: the layout the window was last painted with, and
-// whether it still shows the pixmap so laid out.
-bool server_scaled = false;
-xrender_layout painted{0, 0, 0, 0, 0};
-bool painted_valid = false;
-
-// Where the last frame went in the window: each frame pixel a scale x scale
-// block, the frame's top left corner at (offset_x, offset_y).
-int scale = 1;
-int offset_x = 0;
-int offset_y = 0;
-
-// Frames for window surfaces whose pixels are not 4 bytes wide are drawn
-// here first and then blitted across, letting SDL convert.
-SDL_Surface* staging = nullptr;
-
-// What the window surface holds: a frame drawn on this surface, at this
-// size. While it does, a present converts and sends only the boxes the
-// platform says changed: the time line turning over costs a few hundred
-// pixels rather than the whole window. Anything that may have lost the
-// window's contents (a new surface, an expose, a restore) makes the next
-// present whole again.
-bool shown_valid = false;
-const SDL_Surface* shown_surface = nullptr;
-int shown_area_w = 0, shown_area_h = 0;
-int shown_frame_w = 0, shown_frame_h = 0;
-
+SDL_Renderer* renderer = nullptr;
+SDL_Texture* texture = nullptr; // the picture, FRAME_WIDTH x picture_h
+bool window_shown = false;      // created hidden; shown when the game first waits
+bool frame_held = false;        // the texture holds a frame presented since the display opened
+bool draw_due = false;          // the window wants its picture drawn again
+int64_t last_draw_ns = 0;
+// The trace of the presents since the last draw: the first one's start.
+present_times traced{};
+bool trace_pending = false;
 bool first_frame_traced = false;
+
+// The palette as the texture's pixels: alpha, then red, green and blue.
+uint32_t palette_seen[16] = {};
+uint32_t colours[16] = {};
+bool colours_known = false;
 
 std::string init_failure;
 std::string open_failure;
 
-int16_t to_int16(int value)
+const char* fail_open(const char* what)
 {
-    return static_cast<int16_t>(std::clamp(value, static_cast<int>(std::numeric_limits<int16_t>::min()),
-                                           static_cast<int>(std::numeric_limits<int16_t>::max())));
-}
-
-// The largest whole-number scale at which the frame fits into w x h, at least 1.
-int fitting_scale(int w, int h, int frame_w, int frame_h)
-{
-    return std::max(1, std::min(w / frame_w, h / frame_h));
-}
-
-// Places a frame_w x frame_h frame in an area_w x area_h window: largest
-// whole scale, centred.
-void place_frame(int area_w, int area_h, int frame_w, int frame_h)
-{
-    scale = fitting_scale(area_w, area_h, frame_w, frame_h);
-    offset_x = floor_div(area_w - frame_w * scale, 2);
-    offset_y = floor_div(area_h - frame_h * scale, 2);
-}
-
-void free_staging()
-{
-    if (staging != nullptr) {
-        SDL_FreeSurface(staging);
-        staging = nullptr;
-    }
-}
-
-const char* fail_open(const std::string& what)
-{
-    open_failure = what + SDL_GetError();
+    open_failure = std::string(what) + SDL_GetError();
     return open_failure.c_str();
 }
 
-// The 16 palette colours and black in the target's pixel format.
-void map_colours(const SDL_PixelFormat* format, const uint32_t* palette, uint32_t* colours, uint32_t& black)
+SDL_Texture* make_texture()
 {
-    for (int i = 0; i < 16; ++i) {
-        uint32_t rgb = palette[i];
-        colours[i] = SDL_MapRGB(format, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
-                                static_cast<Uint8>(rgb));
+    SDL_Texture* made =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, FRAME_WIDTH, picture_h);
+    if (made != nullptr) {
+        SDL_SetTextureScaleMode(made, SDL_ScaleModeNearest);
+        SDL_SetTextureBlendMode(made, SDL_BLENDMODE_NONE);
     }
-    black = SDL_MapRGB(format, 0, 0, 0);
+    colours_known = false;
+    return made;
 }
 
-// Forgets what the window shows, so the next present draws all of it.
-void forget_shown()
+// A GPU's driver maps hundreds of megabytes (a software one, with a thread
+// stack for every core, gigabytes), and with the address space limited some
+// crash rather than fail. There only SDL's software renderer is tried.
+bool address_space_limited()
 {
-    shown_valid = false;
+#if defined(__unix__) || defined(__APPLE__)
+    rlimit limit{};
+    return getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
+#else
+    return false;
+#endif
 }
 
-bool window_drawable()
+// The renderer SDL picks, or SDL's software renderer where that is not to
+// be tried or cannot hold the frame's texture.
+bool make_renderer()
 {
-    Uint32 flags = SDL_GetWindowFlags(window);
-    return (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0;
+    if (!address_space_limited()) {
+        renderer = SDL_CreateRenderer(window, -1, 0);
+        texture = renderer != nullptr ? make_texture() : nullptr;
+        if (texture != nullptr) {
+            return true;
+        }
+        if (renderer != nullptr) {
+            SDL_DestroyRenderer(renderer);
+        }
+    }
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    texture = renderer != nullptr ? make_texture() : nullptr;
+    return texture != nullptr;
 }
 
-// The layout for the window's present size.
-xrender_layout current_layout()
+// The layout for the renderer's output as it is now: the real size of what
+// it draws into.
+window_layout current_layout()
 {
     int w = 0, h = 0;
-    SDL_GetWindowSize(window, &w, &h);
-    place_frame(std::max(w, 1), std::max(h, 1), FRAME_WIDTH, frame_height);
-    return xrender_layout{scale, offset_x, offset_y, w, h};
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    return layout_picture(w, h, FRAME_WIDTH, picture_h);
 }
 
-bool same_layout(const xrender_layout& a, const xrender_layout& b)
+// The whole window from the texture: borders and picture.
+void draw()
 {
-    return a.scale == b.scale && a.offset_x == b.offset_x && a.offset_y == b.offset_y && a.area_w == b.area_w &&
-           a.area_h == b.area_h;
-}
-
-// Paints the whole window from the server's pixmap: borders and frame.
-void paint_whole_from_pixmap()
-{
-    painted = current_layout();
-    xrender_composite(painted, nullptr, 0);
-    xrender_flush();
-    painted_valid = true;
-}
-
-void trace_present(present_times& times, bool whole, int sent_w, int sent_h)
-{
-    times.handed_ns = trace_clock_ns();
-    times.width = sent_w;
-    times.height = sent_h;
-    times.full = whole;
-    trace_note_present(times);
-    if (!first_frame_traced) {
-        first_frame_traced = true;
-        trace_phase("first_present");
+    window_layout layout = current_layout();
+    SDL_Rect target{layout.left, layout.top, layout.width, layout.height};
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, texture, nullptr, &target);
+    SDL_RenderPresent(renderer);
+    draw_due = false;
+    last_draw_ns = trace_clock_ns();
+    if (trace_pending) {
+        trace_pending = false;
+        traced.handed_ns = last_draw_ns;
+        trace_note_present(traced);
     }
 }
 
-// A present with the server scaling: the changed boxes go to the pixmap
-// always (so a minimised or not yet shown window misses nothing), and are
-// scaled into the window when it can be seen.
-void present_scaled_by_server(const host_frame& frame, present_times& times)
+// Frame pixels [x0, x1) x [y0, y1), clipped to the frame, into the texture
+// rows of the picture that show them. Returns the picture pixels written.
+int32_t convert(const host_frame& frame, int16_t x0, int16_t y0, int16_t x1, int16_t y1)
 {
-    xrender_upload(frame, !frame_held);
-    frame_held = true;
-    if (trace_enabled) {
-        times.converted_ns = trace_clock_ns();
+    x0 = std::max<int16_t>(x0, 0);
+    x1 = std::min(x1, frame.width);
+    int16_t p0 = 0, p1 = 0;
+    picture_rows_of(y0, y1, frame.height, shape, &p0, &p1);
+    if (x0 >= x1 || p0 >= p1) {
+        return 0;
     }
-    if (!window_shown || !window_drawable()) {
-        xrender_flush();
-        painted_valid = false;
-        return;
+    SDL_Rect box{x0, p0, x1 - x0, p1 - p0};
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture, &box, &pixels, &pitch) != 0) {
+        return 0;
     }
-    xrender_layout layout = current_layout();
-    bool whole = !painted_valid || !same_layout(layout, painted);
-    if (whole) {
-        paint_whole_from_pixmap();
-    } else {
-        xrender_composite(layout, frame.changed, frame.changed_count);
-        xrender_flush();
-    }
-    if (trace_enabled) {
-        int x0 = FRAME_WIDTH, y0 = frame_height, x1 = 0, y1 = 0;
-        for (int i = 0; i < frame.changed_count; i++) {
-            x0 = std::min<int>(x0, frame.changed[i].x0);
-            y0 = std::min<int>(y0, frame.changed[i].y0);
-            x1 = std::max<int>(x1, frame.changed[i].x1);
-            y1 = std::max<int>(y1, frame.changed[i].y1);
-        }
-        trace_present(times, whole, whole ? layout.area_w : std::max(0, x1 - x0) * scale,
-                      whole ? layout.area_h : std::max(0, y1 - y0) * scale);
-    }
+    convert_picture_rows(picture_source{frame.pixels, frame.width, frame.height, shape, colours}, x0, x1, p0, p1,
+                         static_cast<uint8_t*>(pixels), pitch);
+    SDL_UnlockTexture(texture);
+    return box.w * box.h;
 }
 
-// Drops the window events SDL queued for our window's showing: the window
-// was drawn after them, so they ask for nothing.
-int drop_show_events(void* userdata, SDL_Event* event)
+// The palette's colours as texture pixels; true when they changed, so every
+// pixel of the texture must be converted again.
+bool update_colours(const uint32_t* palette)
 {
-    auto id = static_cast<Uint32>(reinterpret_cast<uintptr_t>(userdata));
-    if (event->type != SDL_WINDOWEVENT || event->window.windowID != id) {
-        return 1;
+    if (colours_known && std::memcmp(palette, palette_seen, sizeof palette_seen) == 0) {
+        return false;
     }
-    return event->window.event == SDL_WINDOWEVENT_SHOWN || event->window.event == SDL_WINDOWEVENT_EXPOSED ? 0 : 1;
+    for (int i = 0; i < 16; i++) {
+        palette_seen[i] = palette[i];
+        colours[i] = 0xFF000000u | (palette[i] & 0xFFFFFFu);
+    }
+    colours_known = true;
+    return true;
 }
 
 } // namespace
@@ -223,13 +188,10 @@ bool host_pointer_present()
     if (!sdl_start_video()) {
         return false;
     }
-    // Without a display SDL quietly falls back to a driver that draws
-    // nowhere and has no pointer.
+    // Without a display SDL may fall back to a driver that draws nowhere
+    // and has no pointer.
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver == nullptr) {
-        return false;
-    }
-    return std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+    return driver != nullptr && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
 }
 
 bool host_video_init(const char** why)
@@ -251,183 +213,100 @@ host_adapter host_video_open(const char** why)
         *why = fail_open("cannot start the video system: ");
         return HOST_ADAPTER_NONE;
     }
-
     std::string warning;
-    adapter = screen_choice(std::getenv("MINEHUNT_SCREEN"), "MINEHUNT_SCREEN", &warning).adapter;
+    screen_setting setting = screen_choice(std::getenv("MINEHUNT_SCREEN"), "MINEHUNT_SCREEN", &warning);
     if (!warning.empty()) {
         host_console_write(warning.data(), warning.size());
     }
+    adapter = setting.adapter;
+    shape = setting.shape;
     frame_height = adapter == HOST_ADAPTER_EGA ? 350 : 480;
-
-    // Start at the largest whole scale that fits the usable desktop.
-    SDL_Rect usable{0, 0, 0, 0};
-    bool have_bounds = SDL_GetDisplayUsableBounds(0, &usable) == 0;
-    if (!have_bounds) {
-        SDL_DisplayMode mode{};
-        if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
-            usable.w = mode.w;
-            usable.h = mode.h;
-        }
+    picture_h = picture_height(frame_height, shape);
+    if (!sdl_events_open()) {
+        *why = "no memory for the input queue";
+        return HOST_ADAPTER_NONE;
     }
-    int start_scale = fitting_scale(usable.w, usable.h, FRAME_WIDTH, frame_height);
-    int width = FRAME_WIDTH * start_scale;
-    int height = frame_height * start_scale;
-    int x = have_bounds ? usable.x + (usable.w - width) / 2 : static_cast<int>(SDL_WINDOWPOS_CENTERED);
-    int y = have_bounds ? usable.y + (usable.h - height) / 2 : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+
+    // Opened at the largest whole scale that fits the usable desktop.
+    SDL_Rect usable{0, 0, FRAME_WIDTH, picture_h};
+    bool have_bounds = SDL_GetDisplayUsableBounds(0, &usable) == 0;
+    int32_t scale = start_scale(usable.w, usable.h, FRAME_WIDTH, picture_h);
+    int w = FRAME_WIDTH * scale, h = picture_h * scale;
+    int x = have_bounds ? usable.x + (usable.w - w) / 2 : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    int y = have_bounds ? usable.y + (usable.h - h) / 2 : static_cast<int>(SDL_WINDOWPOS_CENTERED);
 
     // Hidden until the first frame: a start refused right after graphics
     // comes up never flashes a window.
-    window = SDL_CreateWindow(WINDOW_TITLE, x, y, width, height, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
-    if (window == nullptr) {
-        *why = fail_open("cannot open a window: ");
+    quiet_standard_error();
+    window = SDL_CreateWindow(window_title(false), x, y, w, h, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    bool drawable = window != nullptr && make_renderer();
+    restore_standard_error();
+    if (!drawable) {
+        *why = fail_open(window == nullptr ? "cannot open a window: " : "cannot draw into the window: ");
+        host_video_close();
         return HOST_ADAPTER_NONE;
     }
-    SDL_SetWindowMinimumSize(window, FRAME_WIDTH, frame_height);
-    // The server's pixmap and our upload buffer are all the server path
-    // needs; only without it is a window-sized surface made.
-    server_scaled = xrender_open(window, FRAME_WIDTH, frame_height);
-    painted_valid = false;
-    if (!server_scaled && SDL_GetWindowSurface(window) == nullptr) {
-        *why = fail_open("cannot draw into the window: ");
-        SDL_DestroyWindow(window);
-        window = nullptr;
-        return HOST_ADAPTER_NONE;
-    }
+    SDL_SetWindowMinimumSize(window, FRAME_WIDTH, picture_h);
     SDL_ShowCursor(SDL_DISABLE); // the game paints its own pointer into the frame
     SDL_StartTextInput();
-    window_shown = false;
-    frame_held = false;
-    frame_skipped = false;
-    forget_shown();
-    place_frame(width, height, FRAME_WIDTH, frame_height);
+    window_shown = frame_held = draw_due = false;
     trace_phase("window");
     return adapter;
 }
 
 void host_video_close()
 {
-    if (window == nullptr) {
-        return;
+    keep_libraries_for_leak_report();
+    if (texture != nullptr) {
+        SDL_DestroyTexture(texture);
+        texture = nullptr;
     }
-    free_staging();
-    xrender_close();
-    server_scaled = false;
-    painted_valid = false;
-    SDL_DestroyWindow(window);
-    window = nullptr;
-    window_shown = false;
-    frame_held = false;
-    frame_skipped = false;
-    forget_shown();
-    SDL_ShowCursor(SDL_ENABLE);
+    if (renderer != nullptr) {
+        SDL_DestroyRenderer(renderer);
+        renderer = nullptr;
+    }
+    if (window != nullptr) {
+        SDL_DestroyWindow(window);
+        window = nullptr;
+        SDL_ShowCursor(SDL_ENABLE);
+    }
+    sdl_events_close();
+    window_shown = frame_held = draw_due = false;
 }
 
 void host_present(const host_frame& frame)
 {
-    present_times times{};
-    if (trace_enabled) {
-        times.begin_ns = trace_clock_ns();
-    }
-    int16_t width = frame.width, height = frame.height;
-    if (window == nullptr || width <= 0 || height <= 0) {
+    int64_t begin_ns = trace_enabled ? trace_clock_ns() : 0;
+    if (texture == nullptr || frame.width != FRAME_WIDTH || frame.height != frame_height) {
         return;
     }
-    if (server_scaled) {
-        present_scaled_by_server(frame, times);
-        return;
-    }
-    if (window_shown && !window_drawable()) {
-        frame_skipped = true; // shown again once the window comes back
-        forget_shown();
-        return;
-    }
-    // Fetched every time: SDL invalidates the surface when the window's size
-    // changes, and hands back the same one cheaply when it has not.
-    SDL_Surface* surface = SDL_GetWindowSurface(window);
-    if (surface == nullptr) {
-        return;
-    }
-    int window_w = 0, window_h = 0;
-    SDL_GetWindowSize(window, &window_w, &window_h);
-    int area_w = std::min(window_w, surface->w);
-    int area_h = std::min(window_h, surface->h);
-    if (area_w <= 0 || area_h <= 0) {
-        return;
-    }
-    place_frame(area_w, area_h, width, height);
-
-    SDL_Surface* target = surface;
-    if (surface->format->BytesPerPixel != 4) {
-        if (staging == nullptr || staging->w != area_w || staging->h != area_h) {
-            free_staging();
-            staging = SDL_CreateRGBSurfaceWithFormat(0, area_w, area_h, 32, SDL_PIXELFORMAT_XRGB8888);
-            if (staging == nullptr) {
-                return;
-            }
-        }
-        target = staging;
-    }
-
-    // Only the boxes that changed, when the window holds the previous frame.
-    bool whole = !shown_valid || target == staging || surface != shown_surface || area_w != shown_area_w ||
-                 area_h != shown_area_h || width != shown_frame_w || height != shown_frame_h;
-
-    bool locked = SDL_MUSTLOCK(target);
-    if (locked && SDL_LockSurface(target) != 0) {
-        return;
-    }
-    uint32_t colours[16];
-    uint32_t black = 0;
-    map_colours(target->format, frame.palette, colours, black);
-    indexed_frame indexed{frame.pixels, width, height, colours};
-    frame_placement placement{scale, offset_x, offset_y};
-    pixel_area area{static_cast<uint8_t*>(target->pixels), static_cast<size_t>(target->pitch), area_w, area_h};
-    SDL_Rect updates[4];
-    int update_count = 0;
+    bool whole = update_colours(frame.palette);
+    int32_t area = 0;
     if (whole) {
-        convert_frame(indexed, placement, black, area);
+        area = convert(frame, 0, 0, frame.width, frame.height);
     } else {
-        for (int i = 0; i < frame.changed_count && update_count < 4; i++) {
+        for (int i = 0; i < frame.changed_count; i++) {
             const host_box& box = frame.changed[i];
-            area_rect update = frame_to_area_rect(placement, area, box.x0, box.y0, box.x1, box.y1);
-            if (update.x1 <= update.x0 || update.y1 <= update.y0) {
-                continue;
-            }
-            convert_frame_rect(indexed, placement, black, area, update);
-            updates[update_count++] = SDL_Rect{update.x0, update.y0, update.x1 - update.x0, update.y1 - update.y0};
+            area += convert(frame, box.x0, box.y0, box.x1, box.y1);
         }
-    }
-    if (locked) {
-        SDL_UnlockSurface(target);
-    }
-    if (target == staging) {
-        SDL_BlitSurface(staging, nullptr, surface, nullptr);
-    }
-    shown_surface = surface;
-    shown_area_w = area_w;
-    shown_area_h = area_h;
-    shown_frame_w = width;
-    shown_frame_h = height;
-    shown_valid = true;
-
-    if (trace_enabled) {
-        times.converted_ns = trace_clock_ns();
     }
     frame_held = true;
-    // Until the window is shown the surface only collects the frame.
-    if (!window_shown) {
-    } else if (whole) {
-        SDL_UpdateWindowSurface(window);
-    } else if (update_count > 0) {
-        SDL_UpdateWindowSurfaceRects(window, updates, update_count);
-    }
+    draw_due = true;
     if (trace_enabled) {
-        SDL_Rect sent{0, 0, whole ? area_w : 0, whole ? area_h : 0};
-        for (int i = 0; i < update_count; i++) {
-            SDL_UnionRect(&sent, &updates[i], &sent);
+        if (!trace_pending) {
+            traced = present_times{begin_ns, trace_clock_ns(), 0, 0, 0, false};
         }
-        trace_present(times, whole, sent.w, sent.h);
+        trace_pending = true;
+        // The area converted: the whole frame, or so many pixels as one row.
+        traced.full = traced.full || whole;
+        traced.width = traced.full ? FRAME_WIDTH : traced.width + area;
+        traced.height = traced.full ? picture_h : 1;
+        if (!first_frame_traced) {
+            first_frame_traced = true;
+            trace_phase("first_present");
+        }
     }
+    draw_if_needed();
 }
 
 void show_window_when_ready()
@@ -435,26 +314,32 @@ void show_window_when_ready()
     if (window == nullptr || window_shown || !frame_held) {
         return;
     }
-    SDL_ShowWindow(window); // returns once the window is mapped
+    SDL_ShowWindow(window);
     window_shown = true;
-    if (server_scaled) {
-        paint_whole_from_pixmap();
-    } else if (shown_valid) {
-        SDL_UpdateWindowSurface(window);
-    }
-    // Whatever exposures and show events came of the mapping were answered
-    // by the paint just done; a repaint for them would send it all again.
-    xrender_drop_answered_exposures(window);
-    SDL_FilterEvents(drop_show_events, reinterpret_cast<void*>(static_cast<uintptr_t>(SDL_GetWindowID(window))));
+    draw();
     trace_phase("shown");
 }
 
 void host_awaiting_key(bool awaiting)
 {
     show_window_when_ready();
-    if (window != nullptr) {
-        set_window_title(window, awaiting ? AWAITING_KEY_TITLE : WINDOW_TITLE);
+    if (window == nullptr) {
+        return;
     }
+    // On X11 SDL hands the title to Xlib through the locale's character set:
+    // in the C locale, the program's, a title of more than ASCII (this one's
+    // em dash) reaches the window manager's UTF-8 name only in a UTF-8
+    // locale, which stores the old-style name in an encoding Xlib cannot read
+    // back. So a title of more than ASCII is set twice: in a UTF-8 locale,
+    // which sets the name window managers show, then in the C locale, which
+    // leaves that and stores the old-style name as plain bytes any client
+    // reads.
+    const char* title = window_title(awaiting);
+    if (awaiting && std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr) {
+        SDL_SetWindowTitle(window, title);
+        std::setlocale(LC_CTYPE, "C");
+    }
+    SDL_SetWindowTitle(window, title);
 }
 
 void host_pointer_range(int16_t, int16_t, int16_t, int16_t)
@@ -462,9 +347,22 @@ void host_pointer_range(int16_t, int16_t, int16_t, int16_t)
     // The window always shows the whole frame.
 }
 
-frame_point window_to_frame(int wx, int wy)
+void pointer_to_frame(int32_t wx, int32_t wy, int16_t* fx, int16_t* fy)
 {
-    return frame_point{to_int16(floor_div(wx - offset_x, scale)), to_int16(floor_div(wy - offset_y, scale))};
+    *fx = *fy = 0;
+    if (renderer == nullptr) {
+        return;
+    }
+    // SDL reports the pointer in the window's units, which a high-density
+    // display may count coarser than the renderer's pixels.
+    int window_w = 0, window_h = 0, output_w = 0, output_h = 0;
+    SDL_GetWindowSize(window, &window_w, &window_h);
+    SDL_GetRendererOutputSize(renderer, &output_w, &output_h);
+    int64_t x = window_w > 0 ? int64_t{wx} * output_w / window_w : wx;
+    int64_t y = window_h > 0 ? int64_t{wy} * output_h / window_h : wy;
+    window_to_frame(layout_picture(output_w, output_h, FRAME_WIDTH, picture_h), frame_height, shape,
+                      static_cast<int32_t>(std::clamp<int64_t>(x, INT32_MIN, INT32_MAX)),
+                      static_cast<int32_t>(std::clamp<int64_t>(y, INT32_MIN, INT32_MAX)), fx, fy);
 }
 
 uint32_t game_window_id()
@@ -472,12 +370,32 @@ uint32_t game_window_id()
     return window != nullptr ? SDL_GetWindowID(window) : 0;
 }
 
-void repaint_if_frame_skipped()
+void window_needs_drawing()
 {
-    if (frame_skipped && window != nullptr && window_drawable()) {
-        frame_skipped = false;
-        forget_shown();
-        post_repaint();
+    draw_due = true;
+}
+
+void renderer_lost()
+{
+    if (texture != nullptr) {
+        SDL_DestroyTexture(texture);
+    }
+    texture = make_texture();
+    post_repaint();
+}
+
+void draw_if_needed()
+{
+    // Until the window is shown the texture only collects the frame.
+    if (draw_due && window_shown && trace_clock_ns() - last_draw_ns >= DRAW_INTERVAL_NS) {
+        draw();
+    }
+}
+
+void draw_now_if_needed()
+{
+    if (draw_due && window_shown) {
+        draw();
     }
 }
 
@@ -488,22 +406,5 @@ void toggle_fullscreen()
     }
     bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
     SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    if (window_contents_lost()) {
-        post_repaint();
-    }
-}
-
-bool window_contents_lost()
-{
-    if (server_scaled) {
-        // The pixmap still holds the frame: the server paints it again.
-        if (window_shown && window_drawable()) {
-            paint_whole_from_pixmap();
-        } else {
-            painted_valid = false;
-        }
-        return false;
-    }
-    forget_shown();
-    return true;
+    draw_due = true;
 }

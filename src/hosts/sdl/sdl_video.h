@@ -1,36 +1,38 @@
-// What the window host's event handling needs from its video side: where a
-// window position falls in the frame, which window is ours, a way to ask
-// for the frame again once a present skipped while minimised can be shown,
-// word that the window's contents were lost, and the moment to show it.
+// What the SDL host's event side needs from its video side: where a window
+// position falls in the frame, which window is ours, and the window's
+// drawing: again after an exposure, anew after a lost renderer, the present
+// held back while input waits, and the moment to show the window at all.
 #pragma once
 
 #include <cstdint>
 
-struct frame_point {
-    int16_t x, y;
-};
-
-// The frame pixel under window position (wx, wy), going by the scale and
-// offset of the last frame shown; may lie outside the frame.
-frame_point window_to_frame(int wx, int wy);
+// The frame pixel under window position (wx, wy), as SDL reports pointer
+// positions, for the window's present size; may lie outside the frame.
+void pointer_to_frame(int32_t wx, int32_t wy, int16_t* fx, int16_t* fy);
 
 // SDL's id for the game's window; 0 while none is open.
 uint32_t game_window_id();
 
-// Asks the platform to present again if a frame was skipped while the
-// window was minimised and the window can now be drawn.
-void repaint_if_frame_skipped();
+// The window was exposed or resized: its picture is drawn again from the
+// texture, which still holds it, at the next draw_if_needed.
+void window_needs_drawing();
 
-// The window may have lost what it showed (exposed, resized, shown again).
-// True when the platform must present the whole frame again; false when
-// the host could paint it again itself (the server still holds the frame).
-bool window_contents_lost();
+// The renderer lost its textures: the texture is made anew and the
+// platform asked for the whole frame.
+void renderer_lost();
 
-// Shows the window, painted with the frame presented last, if it is not
-// shown yet and a frame has been presented. Called when the game first
-// waits: by then its first screen is drawn complete.
+// Draws the window if it was exposed or a frame presented since the last
+// draw: draw_if_needed once the last draw is a screen refresh old (frames
+// presented in quick succession are drawn at that pace), draw_now_if_needed
+// at once, before the game waits.
+void draw_if_needed();
+void draw_now_if_needed();
+
+// Shows the window, with the frame presented last, if it is not shown yet
+// and a frame has been presented. Called when the game first waits: by then
+// its first screen is drawn complete.
 void show_window_when_ready();
 
 // Between the window and the whole screen (borderless, at the desktop's
-// resolution, the frame at the largest whole-number scale, letterboxed).
+// resolution, the picture at the largest whole-number scale, letterboxed).
 void toggle_fullscreen();

@@ -2,6 +2,8 @@
 // arrive in a ring allocated with the program and handed to the platform in
 // that order by host_poll. Mouse, pen and touch share the page's Pointer
 // Events; a finger goes through the touch gestures (web_touch.h) first.
+// The game's arrow is left out of the picture while a finger points (the
+// finger is the pointer) and comes back with a mouse or pen.
 // host_wait yields to the page until the next event, the next moment a
 // gesture needs, or the clock's next second, so an idle game costs nothing.
 #include <emscripten/emscripten.h>
@@ -60,10 +62,11 @@ EM_JS(int, web_canvas_rect, (double* rect), {
 // The page's pointer events, over the whole page so that moves and releases
 // past the canvas's edge still count, as a window follows its pointer. The
 // page never scrolls, zooms, selects or opens a menu for them, and a tap is
-// not also a click; the page's own controls (buttons, forms) keep theirs.
+// not also a click; the page's own controls (buttons, forms, links, its
+// menu) keep theirs.
 EM_JS(void, web_pointer_listen, (int listen), {
     const kinds = {pointerdown: 0, pointermove: 1, pointerup: 2, pointercancel: 3};
-    const own = (event) => event.target && event.target.closest && event.target.closest('button, input, form, a');
+    const own = (event) => event.target && event.target.closest && event.target.closest('button, input, form, a, dialog');
     if (!listen) {
         for (const entry of Module.minehuntListeners || []) {
             window.removeEventListener(entry[0], entry[1], entry[2]);
@@ -87,6 +90,12 @@ EM_JS(void, web_pointer_listen, (int listen), {
     }
     for (const entry of listeners) window.addEventListener(entry[0], entry[1], entry[2]);
     Module.minehuntListeners = listeners;
+});
+
+// 1 when a mouse, touchpad or pen may be at hand (a fine pointer), whose
+// place the arrow shows before it first moves; 0 on a touch screen alone.
+EM_JS(int, web_fine_pointer, (), {
+    return typeof matchMedia == 'function' && matchMedia('(any-pointer: fine)').matches ? 1 : 0;
 });
 
 // The page's key-downs, over the whole page as its pointer events are. The
@@ -134,12 +143,12 @@ constexpr int FRAME_WIDTH = 640;
 // dropped, as a full buffer drops it.
 constexpr size_t QUEUE_SIZE = 4096;
 
-enum class event_kind : uint8_t { motion, button, key };
+enum class event_kind : uint8_t { motion, button, key, arrow };
 
 struct queued_event {
     event_kind kind;
     int16_t a, b; // motion: x and y; button: the button; key: the code
-    bool down;
+    bool down;    // button: pressed; arrow: shown
     bool own_poll;     // handed over alone: the next event waits for the next poll
     double not_before; // ms of emscripten_get_now; 0 for at once
 };
@@ -148,6 +157,7 @@ queued_event queue[QUEUE_SIZE];
 size_t head = 0, count = 0;
 bool listening = false;
 int mouse_buttons = 0; // the mouse's and pen's buttons as last seen, a bit each
+bool arrow_shown = true; // as last queued for the platform
 
 queued_event& at(size_t i)
 {
@@ -216,6 +226,16 @@ void mouse_event(int buttons, int16_t x, int16_t y)
         }
     }
     mouse_buttons = buttons;
+}
+
+// The arrow is shown for a mouse or pen and left out for a finger, from the
+// event on that says so, in order with the moves.
+void arrow_for(bool shown)
+{
+    if (shown != arrow_shown) {
+        arrow_shown = shown;
+        enqueue(queued_event{event_kind::arrow, 0, 0, shown, false, 0});
+    }
 }
 
 void touch_event_at(int kind, int finger, int16_t x, int16_t y)
@@ -335,6 +355,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void web_pointer_event(int kind, int touch, int 
 {
     int16_t x = 0, y = 0;
     bool placed = frame_point(client_x, client_y, x, y);
+    if (placed) {
+        arrow_for(touch == 0);
+    }
     if (touch != 0) {
         if (placed || kind == 3) {
             touch_event_at(placed ? kind : 3, finger, x, y);
@@ -350,6 +373,8 @@ void web_input_start()
         return;
     }
     touch_attach(from_touch);
+    arrow_shown = true;
+    arrow_for(web_fine_pointer() != 0);
     web_pointer_listen(1);
     web_key_listen(1, key_code, sizeof key_code, key_value, sizeof key_value);
     listening = true;
@@ -390,6 +415,9 @@ void host_poll()
             break;
         case event_kind::key:
             post_key(static_cast<uint8_t>(event.a));
+            break;
+        case event_kind::arrow:
+            post_arrow_shown(event.down);
             break;
         }
         if (event.own_poll) {

@@ -3,13 +3,16 @@
 // the window subsystem gets no console of its own: each channel writes its
 // bytes, unchanged, to the standard handle it was given when that was
 // redirected (a file, a pipe), else to the console of the prompt it was
-// started from (AttachConsole), else holds them for a message box.
+// started from (AttachConsole), else holds them for a window of their own
+// shown before the program ends, a message box in a fixed-pitch font, so the
+// columns of the usage text line up as they did on the console.
 #include "hosts/win32/win32_text.h"
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
 #include <cstring>
+#include <cwchar>
 
 #include "platform/host.h"
 
@@ -101,6 +104,138 @@ void write_channel(channel& out, const char* bytes, size_t count)
     }
 }
 
+// The window the held text is shown in: the text in a fixed-pitch font of
+// the size of the system's message font, the information or error icon
+// beside it and an OK button below, as a message box has them. Enter, Esc,
+// the button or closing the window dismisses it.
+constexpr int MARGIN_DIALOG_UNITS = 7; // a dialog's margin, in quarters of the message font's width
+
+bool text_window_done = false;
+
+LRESULT CALLBACK text_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    switch (message) {
+    case WM_COMMAND:
+        if (LOWORD(wparam) == IDOK || LOWORD(wparam) == IDCANCEL) {
+            DestroyWindow(window);
+        }
+        return 0;
+    case WM_CLOSE:
+        DestroyWindow(window);
+        return 0;
+    case WM_DESTROY:
+        text_window_done = true;
+        return 0;
+    default:
+        return DefWindowProcW(window, message, wparam, lparam);
+    }
+}
+
+// The text's size when drawn with this font, line breaks kept, nothing wrapped.
+SIZE text_extent(HFONT font, const wchar_t* text)
+{
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ before = SelectObject(dc, font);
+    RECT box{0, 0, 0, 0};
+    DrawTextW(dc, text, -1, &box, DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS | DT_NOCLIP);
+    SelectObject(dc, before);
+    ReleaseDC(nullptr, dc);
+    return SIZE{box.right - box.left, box.bottom - box.top};
+}
+
+// False when the window cannot be made; the caller then falls back on a
+// plain message box.
+bool show_text_window(const wchar_t* text, bool error)
+{
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW window_class{};
+    window_class.cbSize = sizeof window_class;
+    window_class.lpfnWndProc = text_window_proc;
+    window_class.hInstance = instance;
+    window_class.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+    window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    window_class.lpszClassName = L"minehunt_text";
+    if (RegisterClassExW(&window_class) == 0) {
+        return false;
+    }
+
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
+        metrics.lfMessageFont.lfHeight = -12;
+        std::wcscpy(metrics.lfMessageFont.lfFaceName, L"Segoe UI");
+    }
+    HFONT button_font = CreateFontIndirectW(&metrics.lfMessageFont);
+    // Consolas where there is one; any fixed-pitch face of the modern family
+    // otherwise, as the font mapper picks it.
+    LOGFONTW fixed{};
+    fixed.lfHeight = metrics.lfMessageFont.lfHeight;
+    fixed.lfWeight = FW_NORMAL;
+    fixed.lfCharSet = DEFAULT_CHARSET;
+    fixed.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
+    std::wcscpy(fixed.lfFaceName, L"Consolas");
+    HFONT text_font = CreateFontIndirectW(&fixed);
+
+    SIZE text_size = text_extent(text_font, text);
+    SIZE unit = text_extent(button_font, L"M");
+    int margin = unit.cx * MARGIN_DIALOG_UNITS / 4 + 4;
+    int icon = GetSystemMetrics(SM_CXICON);
+    int button_w = unit.cx * 7, button_h = unit.cy * 7 / 4;
+    int client_w = margin + icon + margin + text_size.cx + margin;
+    int text_h = text_size.cy > icon ? text_size.cy : icon;
+    int client_h = margin + text_h + margin + button_h + margin;
+
+    DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+    DWORD ex_style = WS_EX_DLGMODALFRAME | WS_EX_TOPMOST;
+    RECT outer{0, 0, client_w, client_h};
+    AdjustWindowRectEx(&outer, style, FALSE, ex_style);
+    RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    int outer_w = outer.right - outer.left, outer_h = outer.bottom - outer.top;
+    int x = work.left + (work.right - work.left - outer_w) / 2;
+    int y = work.top + (work.bottom - work.top - outer_h) / 2;
+
+    HWND window = CreateWindowExW(ex_style, window_class.lpszClassName, L"minehunt", style, x, y, outer_w, outer_h,
+                                  nullptr, nullptr, instance, nullptr);
+    if (window == nullptr) {
+        DeleteObject(text_font);
+        DeleteObject(button_font);
+        UnregisterClassW(window_class.lpszClassName, instance);
+        return false;
+    }
+    HWND picture = CreateWindowExW(0, L"STATIC", nullptr, WS_CHILD | WS_VISIBLE | SS_ICON, margin, margin, icon, icon,
+                                   window, nullptr, instance, nullptr);
+    SendMessageW(picture, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconW(nullptr, error ? IDI_ERROR : IDI_INFORMATION)),
+                 0);
+    HWND words = CreateWindowExW(0, L"STATIC", text, WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX,
+                                 margin + icon + margin, margin, text_size.cx, text_size.cy, window, nullptr, instance,
+                                 nullptr);
+    SendMessageW(words, WM_SETFONT, reinterpret_cast<WPARAM>(text_font), FALSE);
+    HWND button = CreateWindowExW(0, L"BUTTON", L"OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
+                                  client_w - margin - button_w, client_h - margin - button_h, button_w, button_h, window,
+                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDOK)), instance, nullptr);
+    SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(button_font), FALSE);
+
+    MessageBeep(error ? MB_ICONERROR : MB_ICONINFORMATION);
+    text_window_done = false;
+    ShowWindow(window, SW_SHOWNORMAL);
+    SetForegroundWindow(window);
+    SetFocus(button);
+    MSG message;
+    while (!text_window_done && GetMessageW(&message, nullptr, 0, 0) > 0) {
+        // The dialog keys: Enter for the default button, Esc for cancel.
+        if (!IsDialogMessageW(window, &message)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+    DeleteObject(text_font);
+    DeleteObject(button_font);
+    UnregisterClassW(window_class.lpszClassName, instance);
+    return true;
+}
+
 } // namespace
 
 void host_console_write(const char* bytes, size_t count)
@@ -128,6 +263,8 @@ void show_held_text(int status)
     }
     held_wide[length > 0 ? length : 0] = L'\0';
     held_length = 0;
-    UINT icon = status <= 1 ? MB_ICONINFORMATION : MB_ICONERROR;
-    MessageBoxW(nullptr, held_wide, L"minehunt", MB_OK | icon | MB_SETFOREGROUND);
+    bool error = status > 1;
+    if (!show_text_window(held_wide, error)) {
+        MessageBoxW(nullptr, held_wide, L"minehunt", MB_OK | (error ? MB_ICONERROR : MB_ICONINFORMATION) | MB_SETFOREGROUND);
+    }
 }

@@ -1,7 +1,8 @@
 # The Windows build. Cross-compiled (the windows preset, or MINEHUNT_WIN32
 # with the MinGW-w64 toolchain file): one minehunt.exe with the game, the
 # Win32 host, its icon, manifest and version information, linked statically
-# so nothing has to lie beside it, and the zip a Windows player downloads.
+# so nothing has to lie beside it, and the zip and the installer a Windows
+# player downloads.
 # In a native build: the icon file for it (make windows draws it in the
 # release build before configuring the windows preset).
 set(win32_source ${PROJECT_SOURCE_DIR}/src/hosts/win32)
@@ -28,23 +29,64 @@ if(MINEHUNT_WIN32)
   # libgcc, libstdc++ and winpthread inside the exe: no DLL beside it.
   target_link_options(minehunt PRIVATE -static -s)
 
-  # The download: the exe, the README as text and the licence.
+  # The downloads. Beside the exe, a README written for Windows players and
+  # the licence, both plain text with CR LF line ends, in a zip and in an
+  # installer (msitools' wixl) with Start-menu entries for the boards.
+  set(windows_packaging ${PROJECT_SOURCE_DIR}/packaging/windows)
+  set(package_name minehunt-${PROJECT_VERSION}-windows-x86_64)
+  set(text_files ${CMAKE_BINARY_DIR}/README.txt ${CMAKE_BINARY_DIR}/LICENSE.txt)
+  foreach(pair "${windows_packaging}/README.txt.in|README.txt" "${PROJECT_SOURCE_DIR}/LICENSE|LICENSE.txt")
+    string(REPLACE "|" ";" pair "${pair}")
+    list(GET pair 0 from)
+    list(GET pair 1 to)
+    add_custom_command(
+      OUTPUT ${CMAKE_BINARY_DIR}/${to}
+      COMMAND ${CMAKE_COMMAND} -DINPUT=${from} -DOUTPUT=${CMAKE_BINARY_DIR}/${to}
+              -DPROJECT_VERSION=${PROJECT_VERSION} -P ${windows_packaging}/text_file.cmake
+      DEPENDS ${from} ${windows_packaging}/text_file.cmake
+      VERBATIM)
+  endforeach()
+
   set(zip_folder ${CMAKE_BINARY_DIR}/zip)
-  set(zip_file ${CMAKE_BINARY_DIR}/minehunt-${PROJECT_VERSION}-windows-x86_64.zip)
+  set(zip_file ${CMAKE_BINARY_DIR}/${package_name}.zip)
   add_custom_command(
     OUTPUT ${zip_file}
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${zip_folder}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${zip_folder}
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:minehunt> ${zip_folder}/minehunt.exe
-    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/README.md ${zip_folder}/README.txt
-    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/LICENSE ${zip_folder}/LICENSE.txt
+    COMMAND ${CMAKE_COMMAND} -E copy ${text_files} ${zip_folder}
     COMMAND ${CMAKE_COMMAND} -E rm -f ${zip_file}
     COMMAND ${CMAKE_COMMAND} -E chdir ${zip_folder}
             ${CMAKE_COMMAND} -E tar cf ${zip_file} --format=zip minehunt.exe README.txt LICENSE.txt
-    DEPENDS minehunt ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
+    DEPENDS minehunt ${text_files}
     COMMENT "Packing the Windows zip"
     VERBATIM)
   add_custom_target(minehunt_zip ALL DEPENDS ${zip_file})
+
+  # wixl reads the files it packs from names relative to where it runs, so
+  # they are gathered in a folder with the installer's description.
+  find_program(MINEHUNT_WIXL wixl)
+  if(MINEHUNT_WIXL)
+    set(msi_folder ${CMAKE_BINARY_DIR}/msi)
+    set(msi_file ${CMAKE_BINARY_DIR}/${package_name}.msi)
+    set(MINEHUNT_EXE_FILE minehunt.exe)
+    set(MINEHUNT_README_FILE README.txt)
+    set(MINEHUNT_LICENSE_FILE LICENSE.txt)
+    set(MINEHUNT_MSI_ICON minehunt.ico)
+    configure_file(${windows_packaging}/minehunt.wxs.in ${msi_folder}/minehunt.wxs @ONLY)
+    add_custom_command(
+      OUTPUT ${msi_file}
+      COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:minehunt> ${msi_folder}/minehunt.exe
+      COMMAND ${CMAKE_COMMAND} -E copy ${text_files} ${msi_folder}
+      COMMAND ${CMAKE_COMMAND} -E copy ${MINEHUNT_WINDOWS_ICON} ${msi_folder}/minehunt.ico
+      COMMAND ${CMAKE_COMMAND} -E chdir ${msi_folder} ${MINEHUNT_WIXL} --arch x64 -o ${msi_file} minehunt.wxs
+      DEPENDS minehunt ${text_files} ${MINEHUNT_WINDOWS_ICON} ${msi_folder}/minehunt.wxs
+      COMMENT "Building the Windows installer"
+      VERBATIM)
+    add_custom_target(minehunt_msi ALL DEPENDS ${msi_file})
+  else()
+    message(WARNING "wixl (msitools) is missing: no installer is built (scripts/setup.sh windows installs it)")
+  endif()
   return()
 endif()
 

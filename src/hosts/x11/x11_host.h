@@ -44,13 +44,19 @@ void show_window_when_ready();
 void toggle_fullscreen();
 
 // Hands one event of the window's to the platform (input.h) or acts on it
-// (a new size, an exposure, closing).
+// (a new size, an exposure, closing); and, for a new window, forgets where
+// the pointer was last said to be, so its first position is handed over.
 void translate_event(const XEvent& event);
+void forget_pointer_position();
 
 // One key press: the program's codes, or fullscreen, or nothing; and the
 // keyboard's mapping changed, so the modifiers are looked up again.
 void translate_key(const XKeyEvent& event);
 void forget_keyboard_mapping();
+
+// A cursor with no pixel set, for the window: the game paints its own
+// arrow into the frame.
+Cursor make_blank_cursor();
 
 // Closes the window and the connection; harmless when neither is open.
 void x11_shutdown();

@@ -45,6 +45,11 @@ int16_t game_button(unsigned x_button)
 
 } // namespace
 
+void forget_pointer_position()
+{
+    posted_known = false;
+}
+
 void translate_event(const XEvent& event)
 {
     if (event.xany.window != x11.window && event.type != MappingNotify) {

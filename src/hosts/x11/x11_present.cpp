@@ -107,16 +107,12 @@ void convert(const host_frame& frame, const window_layout& at, int32_t dx0, int3
 void convert_any(const host_frame& frame, const window_layout& at, int32_t dx0, int32_t dy0, int32_t dx1,
                  int32_t dy1, unsigned char* out, size_t pitch)
 {
-    if (ps.bytes == 2) {
-        convert<uint16_t>(frame, at, dx0, dy0, dx1, dy1, out, pitch);
-    } else {
-        convert<uint32_t>(frame, at, dx0, dy0, dx1, dy1, out, pitch);
-    }
+    (ps.bytes == 2 ? convert<uint16_t> : convert<uint32_t>)(frame, at, dx0, dy0, dx1, dy1, out, pitch);
 }
 
 // Converts window rectangle [dx0, dx1) x [dy0, dy1) of the picture laid out
-// as `at` into staging and sends it to `drawable` at the same place less
-// (shift_x, shift_y), in bands of as many rows as staging holds.
+// as `at` into staging and sends it to the same place of `drawable`, in
+// bands of as many rows as staging holds.
 void send(const host_frame& frame, const window_layout& at, Drawable drawable, int32_t dx0, int32_t dy0,
           int32_t dx1, int32_t dy1)
 {

@@ -32,8 +32,7 @@ const char* atom_names[ATOM_COUNT] = {"_NET_WM_NAME", "UTF8_STRING", "_NET_WM_ST
 Atom atoms[ATOM_COUNT] = {};
 
 bool connect_tried = false;
-std::string refusal;      // why the display is not even tried, or ""
-std::string open_failure; // why the window could not be opened
+std::string refusal; // why the display is not even tried, or ""
 Colormap own_colormap = 0;
 Cursor blank_cursor = 0;
 host_adapter adapter = HOST_ADAPTER_VGA;
@@ -48,24 +47,6 @@ extern "C" int display_lost(Display*)
     end_display_lost(); // returning would let Xlib end the process its own way
 }
 
-// Xlib reads the authority file named by XAUTHORITY (or ~/.Xauthority)
-// while it connects, with blocking reads to its end: a FIFO there never
-// opens and a device such as /dev/urandom never ends. Anything but a
-// regular file is refused before connecting.
-bool credentials_readable()
-{
-    const char* named = std::getenv("XAUTHORITY");
-    std::string path = named != nullptr && *named != '\0' ? named : "";
-    if (path.empty()) {
-        const char* home = std::getenv("HOME");
-        if (home == nullptr || *home == '\0') {
-            return true;
-        }
-        path = std::string(home) + "/.Xauthority";
-    }
-    return absent_or_regular(path.c_str());
-}
-
 bool connect()
 {
     if (connect_tried) {
@@ -76,8 +57,8 @@ bool connect()
     if (name == nullptr || *name == '\0') {
         return false;
     }
-    if (!credentials_readable()) {
-        refusal = "the X authority file is not a regular file";
+    if (const char* why = x_authority_refusal()) {
+        refusal = why;
         return false;
     }
     XSetIOErrorHandler(display_lost);
@@ -122,7 +103,8 @@ bool window_manager_running()
 }
 
 // A TrueColor visual to draw with: the screen's own if it is one, else the
-// deepest the screen offers.
+// first the screen offers of 24, 30, 16 and 15 bits (not 32: its alpha
+// would make the window see-through under a compositor).
 bool pick_visual()
 {
     int screen = DefaultScreen(x11.display);
@@ -132,7 +114,7 @@ bool pick_visual()
         x11.depth = DefaultDepth(x11.display, screen);
         return true;
     }
-    for (int depth : {24, 32, 30, 16, 15}) {
+    for (int depth : {24, 30, 16, 15}) {
         XVisualInfo info{};
         if (XMatchVisualInfo(x11.display, screen, depth, TrueColor, &info) != 0) {
             x11.visual = info.visual;
@@ -142,17 +124,6 @@ bool pick_visual()
         }
     }
     return false;
-}
-
-// A cursor with no pixel set: the game paints its own arrow into the frame.
-Cursor make_blank_cursor()
-{
-    char bits[1] = {0};
-    Pixmap empty = XCreateBitmapFromData(x11.display, DefaultRootWindow(x11.display), bits, 1, 1);
-    XColor black{};
-    Cursor cursor = XCreatePixmapCursor(x11.display, empty, empty, &black, &black, 0, 0);
-    XFreePixmap(x11.display, empty);
-    return cursor;
 }
 
 void set_title(const char* title)
@@ -267,13 +238,12 @@ host_adapter host_video_open(const char** why)
                                CWBackPixel | CWBorderPixel | CWColormap | CWCursor | CWEventMask, &attributes);
     describe_window(x, y);
     if (!present_open(why)) {
-        open_failure = *why;
-        *why = open_failure.c_str();
         host_video_close();
         return HOST_ADAPTER_NONE;
     }
     x11.show_asked = x11.viewable = x11.frame_held = false;
     self_fullscreen = false;
+    forget_pointer_position();
     trace_phase("window");
     return adapter;
 }

@@ -1,0 +1,462 @@
+// Fuzz target: the X11 host's input side with no X server. The bytes decode
+// into bursts of X events (pointer moves, crossings and buttons at any window
+// position, keys with any modifiers, new sizes, exposures, maps, closing);
+// the few Xlib calls the host's reading makes are stood in for by a
+// connection of our own that hands over what "arrived" in chunks of any
+// size. The real host_poll and event translation feed the mouse driver and
+// the console, with bursts long enough to fill the driver's queue. Checked:
+// a poll stops only with nothing read left or the driver full; the buttons
+// every reading reports follow, in order, the buttons the events pressed and
+// released, every change reaching a reading; at the end the driver holds
+// what the last events said; only closing the window ends the program.
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <vector>
+
+#include "hosts/x11/x11_host.h"
+#include "platform/console.h"
+#include "platform/host.h"
+#include "platform/input.h"
+#include "platform/mouse_driver.h"
+
+namespace {
+
+struct program_ended {
+    int status;
+};
+
+[[noreturn]] void fail(const char* what)
+{
+    std::fprintf(stderr, "host input fault: %s\n", what);
+    std::abort();
+}
+
+// The connection: events the server has sent that Xlib has not read yet,
+// and those it has. A read takes the next chunk_size of them.
+std::deque<XEvent> unread, queued;
+size_t chunk_size = 1;
+
+void read_connection()
+{
+    for (size_t i = 0; i < chunk_size && !unread.empty(); i++) {
+        queued.push_back(unread.front());
+        unread.pop_front();
+    }
+}
+
+// The keyboard: a keysym at level 0 for each keycode, from a list of the
+// keys that matter (letters, digits, the ones with codes of their own, the
+// keypad, the modifiers, F11 and Enter with Alt).
+constexpr KeySym KEYS[] = {XK_a,      XK_q,        XK_z,        XK_1,       XK_0,      XK_space,    XK_minus,
+                           XK_Escape, XK_Return,   XK_KP_Enter, XK_Tab,     XK_BackSpace, XK_F1,    XK_F4,
+                           XK_F11,    XK_F12,      XK_Up,       XK_Delete,  XK_KP_Home, XK_KP_7,   XK_KP_Decimal,
+                           XK_Alt_L,  XK_Shift_L,  XK_Control_L, XK_Num_Lock, XK_ISO_Level3_Shift, XK_eacute,
+                           0x01000416};
+constexpr int KEY_COUNT = sizeof KEYS / sizeof KEYS[0];
+
+KeySym keysym_of(unsigned keycode)
+{
+    return keycode >= 8 ? KEYS[(keycode - 8) % KEY_COUNT] : NoSymbol;
+}
+
+} // namespace
+
+// ---- The Xlib calls the host's input side makes ----------------------------
+
+extern "C" {
+
+int XEventsQueued(Display*, int mode)
+{
+    if (queued.empty() && mode != QueuedAlready) {
+        read_connection();
+    }
+    return static_cast<int>(queued.size());
+}
+
+int XPending(Display* display)
+{
+    return XEventsQueued(display, QueuedAfterFlush);
+}
+
+int XNextEvent(Display*, XEvent* event)
+{
+    if (queued.empty()) {
+        read_connection();
+    }
+    if (queued.empty()) {
+        fail("XNextEvent with nothing to read: the real one would block");
+    }
+    *event = queued.front();
+    queued.pop_front();
+    return 0;
+}
+
+int XPeekEvent(Display*, XEvent* event)
+{
+    if (queued.empty()) {
+        read_connection();
+    }
+    if (queued.empty()) {
+        fail("XPeekEvent with nothing to read: the real one would block");
+    }
+    *event = queued.front();
+    return 0;
+}
+
+int XConnectionNumber(Display*)
+{
+    return -1;
+}
+
+KeySym XLookupKeysym(XKeyEvent* event, int index)
+{
+    return index == 0 ? keysym_of(event->keycode) : NoSymbol;
+}
+
+int XLookupString(XKeyEvent* event, char* text, int length, KeySym* keysym, XComposeStatus*)
+{
+    KeySym sym = keysym_of(event->keycode);
+    if ((event->state & ShiftMask) != 0 && sym >= XK_a && sym <= XK_z) {
+        sym = sym - XK_a + XK_A;
+    }
+    *keysym = sym;
+    if (length > 0 && sym < 0x100) {
+        text[0] = static_cast<char>(sym);
+        return 1;
+    }
+    return 0;
+}
+
+int XRefreshKeyboardMapping(XMappingEvent*)
+{
+    return 0;
+}
+
+// Mod1 Alt, Mod2 NumLock, Mod5 AltGr: keycodes of those keysyms.
+XModifierKeymap* XGetModifierMapping(Display*)
+{
+    auto* map = static_cast<XModifierKeymap*>(std::calloc(1, sizeof(XModifierKeymap)));
+    map->max_keypermod = 1;
+    map->modifiermap = static_cast<KeyCode*>(std::calloc(8, sizeof(KeyCode)));
+    auto code_of = [](KeySym sym) {
+        for (int i = 0; i < KEY_COUNT; i++) {
+            if (KEYS[i] == sym) {
+                return static_cast<KeyCode>(8 + i);
+            }
+        }
+        return KeyCode{0};
+    };
+    map->modifiermap[0] = code_of(XK_Shift_L);
+    map->modifiermap[2] = code_of(XK_Control_L);
+    map->modifiermap[3] = code_of(XK_Alt_L);
+    map->modifiermap[4] = code_of(XK_Num_Lock);
+    map->modifiermap[7] = code_of(XK_ISO_Level3_Shift);
+    return map;
+}
+
+int XFreeModifiermap(XModifierKeymap* map)
+{
+    std::free(map->modifiermap);
+    std::free(map);
+    return 0;
+}
+
+KeySym XkbKeycodeToKeysym(Display*, KeyCode keycode, int, int)
+{
+    return keysym_of(keycode);
+}
+
+} // extern "C"
+
+// ---- What the rest of the X11 host would provide ---------------------------
+
+x11_host x11;
+int repaints = 0, fullscreen_toggles = 0;
+
+window_layout current_layout()
+{
+    return layout_picture(std::max(x11.width, 1), std::max(x11.height, 1), x11.frame_width, x11.picture_height);
+}
+void repaint_window() { repaints++; }
+void show_window_when_ready() {}
+void toggle_fullscreen() { fullscreen_toggles++; }
+bool present_open(const char**) { return true; }
+void present_close() {}
+void x11_shutdown() {}
+bool host_pointer_present() { return true; }
+bool host_video_init(const char**) { return true; }
+host_adapter host_video_open(const char**) { return HOST_ADAPTER_VGA; }
+void host_video_close() {}
+void host_present(const host_frame&) {}
+void host_awaiting_key(bool) {}
+void host_pointer_range(int16_t, int16_t, int16_t, int16_t) {}
+void host_console_write(const char*, size_t) {}
+void host_stdout_write(const char*, size_t) {}
+void host_exit(int status)
+{
+    throw program_ended{status};
+}
+
+// ---- The target ----------------------------------------------------------------
+
+namespace {
+
+constexpr Window GAME_WINDOW = 1;
+
+struct byte_reader {
+    const uint8_t* data;
+    size_t size, at = 0;
+    uint8_t next() { return at < size ? data[at++] : 0; }
+    int16_t next16() { return static_cast<int16_t>(next() << 8 | next()); }
+    bool done() const { return at >= size; }
+};
+
+// The model: what the driver should hold once it has taken every event.
+struct model_state {
+    uint16_t buttons = 0;
+    int16_t x = 320, y = 240;   // the last position handed over, unclamped
+    int32_t width = 0, height = 0; // the window, as the events configured it
+    row_shape shape = row_shape::tall;
+    int16_t frame_height = 480;
+    std::vector<uint16_t> masks; // the buttons after each button event that changed them, in order
+
+    void point(int wx, int wy)
+    {
+        window_layout at = layout_picture(std::max(width, 1), std::max(height, 1), 640,
+                                          picture_height(frame_height, shape));
+        window_to_frame(at, frame_height, shape, wx, wy, &x, &y);
+    }
+    void press(int button, bool down)
+    {
+        uint16_t bit = static_cast<uint16_t>(1u << button);
+        uint16_t now = down ? (buttons | bit) : (buttons & ~bit);
+        if (now != buttons) {
+            masks.push_back(now);
+        }
+        buttons = now;
+    }
+};
+
+int mapped_button(unsigned x_button)
+{
+    switch (x_button) {
+    case 1: return 0;
+    case 2: return 2;
+    case 3: return 1;
+    case 8: return 3;
+    case 9: return 4;
+    default: return -1;
+    }
+}
+
+XEvent button_event(bool down, unsigned button, int x, int y)
+{
+    XEvent event{};
+    event.xbutton.type = down ? ButtonPress : ButtonRelease;
+    event.xbutton.window = GAME_WINDOW;
+    event.xbutton.button = button;
+    event.xbutton.x = x;
+    event.xbutton.y = y;
+    return event;
+}
+
+// One event from the bytes; the model follows what it should do.
+XEvent decode_event(byte_reader& in, model_state& model, bool& ends)
+{
+    XEvent event{};
+    event.xany.window = GAME_WINDOW;
+    uint8_t kind = in.next();
+    bool near = (kind & 0x80) == 0;
+    switch (kind % 8) {
+    case 0:
+    case 1: { // a button (4 to 7 the wheel), at a position near the frame or anywhere
+        int x = near ? in.next() * 5 - 40 : in.next16();
+        int y = near ? in.next() * 4 - 20 : in.next16();
+        unsigned button = 1 + in.next() % 10;
+        event = button_event((kind & 0x10) == 0, button, x, y);
+        if (mapped_button(button) >= 0) {
+            model.point(x, y);
+            model.press(mapped_button(button), event.type == ButtonPress);
+        }
+        return event;
+    }
+    case 2:
+    case 3: { // a move, or the pointer crossing into or out of the window
+        int x = near ? in.next() * 5 - 40 : in.next16();
+        int y = near ? in.next() * 4 - 20 : in.next16();
+        int crossing = in.next() % 4;
+        event.type = crossing == 0 ? EnterNotify : crossing == 1 ? LeaveNotify : MotionNotify;
+        event.xmotion.x = x; // the crossing event keeps its place where a motion event does
+        event.xmotion.y = y;
+        if (event.type != MotionNotify) {
+            event.xcrossing.x = x;
+            event.xcrossing.y = y;
+        }
+        model.point(x, y);
+        return event;
+    }
+    case 4: { // a key, with any modifiers
+        event.type = KeyPress;
+        event.xkey.keycode = in.next();
+        event.xkey.state = in.next();
+        return event;
+    }
+    case 5: { // a new size, even an absurd one
+        event.type = ConfigureNotify;
+        event.xconfigure.width = near ? 300 + in.next() * 8 : in.next16();
+        event.xconfigure.height = near ? 200 + in.next() * 6 : in.next16();
+        model.width = event.xconfigure.width;
+        model.height = event.xconfigure.height;
+        return event;
+    }
+    case 6: { // exposures, mapping, the keyboard's mapping, for our window or another
+        static constexpr int TYPES[] = {Expose, MapNotify, UnmapNotify, MappingNotify};
+        event.type = TYPES[in.next() % 4];
+        event.xexpose.count = in.next() % 3;
+        if ((kind & 0x10) != 0) {
+            event.xany.window = GAME_WINDOW + 1;
+        }
+        return event;
+    }
+    default: { // closing, for our window or another, or another protocol's message
+        event.type = ClientMessage;
+        event.xclient.message_type = (kind & 0x20) ? x11.wm_protocols + 1 : x11.wm_protocols;
+        event.xclient.data.l[0] = static_cast<long>((kind & 0x40) ? x11.wm_delete_window + 1 : x11.wm_delete_window);
+        if ((kind & 0x10) != 0) {
+            event.xany.window = GAME_WINDOW + 1;
+        }
+        ends = event.xany.window == GAME_WINDOW && event.xclient.message_type == x11.wm_protocols &&
+               static_cast<Atom>(event.xclient.data.l[0]) == x11.wm_delete_window;
+        return event;
+    }
+    }
+}
+
+uint16_t read_buttons()
+{
+    mouse_registers regs{};
+    regs.ax = 3;
+    mouse_driver(regs);
+    return regs.bx;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    unread.clear();
+    queued.clear();
+    mouse_driver_reset();
+    console_reset();
+    forget_pointer_position();
+    forget_keyboard_mapping();
+    byte_reader in{data, size};
+    model_state model;
+    uint8_t setup = in.next();
+    x11 = x11_host{};
+    x11.window = GAME_WINDOW;
+    x11.display = reinterpret_cast<Display*>(&unread); // never looked into
+    x11.wm_protocols = 100;
+    x11.wm_delete_window = 101;
+    x11.frame_height = model.frame_height = (setup & 1) ? 350 : 480;
+    x11.shape = model.shape = (setup & 2) ? row_shape::square : row_shape::tall;
+    x11.picture_height = picture_height(x11.frame_height, x11.shape);
+    x11.width = model.width = 640 * (1 + setup / 64);
+    x11.height = model.height = x11.picture_height * (1 + setup / 64);
+    mouse_registers reset{};
+    mouse_driver(reset); // installed, buttons up, the whole screen as range
+    mouse_registers show{};
+    show.ax = 1;
+    mouse_driver(show);
+
+    size_t seen = 0; // model masks matched by readings so far
+    bool ended = false;
+    while (!in.done() && !ended) {
+        // A burst: a few events, or a storm of clicks past the driver's queue.
+        uint8_t head = in.next();
+        chunk_size = 1 + head % 64 * 97;
+        bool expect_end = false;
+        if ((head & 0xC0) == 0xC0) {
+            unsigned button = (head & 1) ? Button3 : Button1;
+            int x = in.next() * 5 - 40, y = in.next() * 4 - 20;
+            // Every click in one place, or each one somewhere else.
+            int step = in.next() % 4;
+            for (int i = 1 + (head & 0x3E) * 80; i > 0; i--) {
+                int cx = x + (i % 3) * step * 17, cy = y + (i % 2) * step * 11;
+                for (bool down : {true, false}) {
+                    unread.push_back(button_event(down, button, cx, cy));
+                    model.point(cx, cy);
+                    model.press(mapped_button(button), down);
+                }
+            }
+        } else {
+            for (int i = 1 + head % 16; i > 0 && !expect_end; i--) {
+                unread.push_back(decode_event(in, model, expect_end));
+            }
+        }
+        // The game's passes: a key test (which polls), then readings, until
+        // everything handed over has been read.
+        int readings = 1 + in.next() % 8;
+        for (;;) {
+            try {
+                key_waiting();
+            } catch (const program_ended& end) {
+                if (!expect_end || end.status != 0) {
+                    fail("the program ended without closing the window, or not with status 0");
+                }
+                ended = true;
+                break;
+            }
+            if (!queued.empty() && !input_full()) {
+                fail("a poll stopped with events read and room in the driver");
+            }
+            bool all_taken = queued.empty() && unread.empty();
+            for (int r = 0; r < readings || (all_taken && mouse_events_queued()); r++) {
+                uint16_t buttons = read_buttons();
+                // Each reading shows the buttons as some button event left
+                // them, never an earlier one than the reading before.
+                size_t at = seen;
+                while (at < model.masks.size() && model.masks[at] != buttons) {
+                    at++;
+                }
+                bool unchanged = seen > 0 ? model.masks[seen - 1] == buttons : buttons == 0;
+                if (unchanged) {
+                    continue;
+                }
+                // A chord pressed in one burst may reach one reading whole:
+                // up to five changes, one a button. More is a loss.
+                if (at == model.masks.size() || at - seen >= 5) {
+                    fail("a reading showed buttons no event in order left them in, or skipped changes");
+                }
+                seen = at + 1;
+            }
+            if (all_taken && !mouse_events_queued()) {
+                break;
+            }
+        }
+        while (!ended && key_waiting() != 0) {
+            key_read();
+        }
+    }
+    if (!ended) {
+        if (seen != model.masks.size()) {
+            fail("the readings missed button changes");
+        }
+        mouse_registers regs{};
+        regs.ax = 3;
+        mouse_driver(regs);
+        int16_t x = std::clamp<int16_t>(model.x, 0, 639);
+        int16_t y = std::clamp<int16_t>(model.y, 0, 479); // the reset's range, the taller screen's
+        if (regs.bx != model.buttons || static_cast<int16_t>(regs.cx) != x || static_cast<int16_t>(regs.dx) != y) {
+            fail("the driver does not hold what the last events said");
+        }
+    }
+    return 0;
+}

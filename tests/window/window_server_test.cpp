@@ -1,0 +1,90 @@
+// The game on X servers of other kinds: screens 15, 16, 24 and 30 bits
+// deep, and servers without the shared-memory or the rendering extension.
+// On each the marks and the flood read back pixel for pixel, nothing is
+// written to standard error, and a present that answers a click sends the
+// part of the window that changed, not all of it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "window_fixture.h"
+
+namespace {
+
+struct server_case {
+    const char* name;
+    const char* screen;
+    std::vector<std::string> arguments;
+};
+
+class WindowServerKinds : public window_test, public ::testing::WithParamInterface<server_case> {
+protected:
+    std::string screen_spec() const override { return GetParam().screen; }
+    std::vector<std::string> server_arguments() const override { return GetParam().arguments; }
+};
+
+// The trace's present lines that answered input, from the first click on:
+// by then the window is shown and painted whole.
+std::vector<std::string> presents_after_input(const std::string& path)
+{
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    bool clicked = false;
+    for (std::string line; std::getline(in, line);) {
+        clicked = clicked || line.rfind("present input=down", 0) == 0;
+        if (clicked && line.rfind("present input=", 0) == 0 && line.rfind("present input=none", 0) != 0) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+TEST_P(WindowServerKinds, PlaysPixelForPixelSendingOnlyWhatChanged)
+{
+    if (!plays_on_the_x_server()) {
+        GTEST_SKIP() << "the game is not a client of the test's X server";
+    }
+    const std::string trace =
+        (std::filesystem::temp_directory_path() / ("minehunt-trace-" + std::to_string(getpid()))).string();
+    start({"5", "5", "-1"}, {"MINEHUNT_TRACE=" + trace});
+    ASSERT_FALSE(HasFatalFailure());
+    play_right_clicks_cycle_the_marks();
+    xdotool({"key", "n"}); // a new game, for the flood
+    ASSERT_TRUE(wait_for_picture([](const frame_picture& frame) {
+        return every_square(frame, board_of(5, 5), square_look::raised) && mark_of(frame, board_of(5, 5), 1, 3) == square_mark::none;
+    }));
+    play_one_click_opens_every_square();
+    xdotool({"key", "Escape"});
+    expect_exit_status(0);
+    EXPECT_EQ(game().standard_error(), "");
+    EXPECT_EQ(game().standard_output(), "");
+
+    // The marks' and the flood's presents: each sends a part of the window
+    // (the square and the mines line, the board), well under a quarter.
+    std::vector<std::string> presents = presents_after_input(trace);
+    std::remove(trace.c_str());
+    EXPECT_GE(presents.size(), 5u) << "too few presents after clicks in the trace";
+    for (const std::string& line : presents) {
+        int width = 0, height = 0, full = -1;
+        size_t at = line.find(" area=");
+        ASSERT_NE(at, std::string::npos) << line;
+        ASSERT_EQ(std::sscanf(line.c_str() + at, " area=%dx%d full=%d", &width, &height, &full), 3) << line;
+        EXPECT_EQ(full, 0) << "a present that answered input sent the whole window: " << line;
+        EXPECT_LT(width * height, 1280 * 960 / 4) << "a present sent most of the window: " << line;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , WindowServerKinds,
+    ::testing::Values(server_case{"Depth15", "1280x1024x15", {}}, server_case{"Depth16", "1280x1024x16", {}},
+                      server_case{"Depth24", "1280x1024x24", {}}, server_case{"Depth30", "1280x1024x30", {}},
+                      server_case{"NoSharedMemory", "1280x1024x24", {"-extension", "MIT-SHM"}},
+                      server_case{"NoRendering", "1280x1024x24", {"-extension", "RENDER"}},
+                      server_case{"Depth16NoRendering", "1280x1024x16", {"-extension", "RENDER", "-extension", "MIT-SHM"}}),
+    [](const ::testing::TestParamInfo<server_case>& c) { return std::string(c.param.name); });
+
+} // namespace
