@@ -19,6 +19,9 @@ const desktop DESKTOPS[] = {
     {"x11", MINEHUNT_BINARY, MINEHUNT_PLAIN_BINARY, {}, true},
     // The SDL host under Xvfb, on SDL's X11 driver.
     {"sdl-x11", MINEHUNT_SDL_BINARY, MINEHUNT_PLAIN_SDL_BINARY, {"SDL_VIDEODRIVER=x11"}, true},
+    // The SDL host on SDL's Wayland driver, a client of weston nested in
+    // Xvfb (wayland_desktop.h), with no X display of its own.
+    {"sdl-wayland", MINEHUNT_SDL_BINARY, MINEHUNT_PLAIN_SDL_BINARY, {}, false, true},
 };
 
 } // namespace
