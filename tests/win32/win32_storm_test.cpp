@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 #include <vector>
 
@@ -119,6 +120,8 @@ TEST_F(Win32Storm, AHundredThousandClicksPostedIntoTheWindowsQueueLoseNone)
 {
     // 200,000 messages, fifty times what the mouse driver's queue holds,
     // nearly all waiting in the window's queue while the game takes them.
+    ASSERT_TRUE(std::filesystem::exists(POST_CLICKS_EXE))
+        << "no " << POST_CLICKS_EXE << ": make test builds it with the windows preset (its target post_clicks)";
     storm sent(118);
     ASSERT_GE(sent.total, 100000);
     std::vector<std::string> command{WINE_PROGRAM, POST_CLICKS_EXE, std::to_string(left_), std::to_string(top_),

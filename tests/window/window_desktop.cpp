@@ -38,6 +38,9 @@ const desktop DESKTOPS[] = {
     {"x11", MINEHUNT_BINARY, MINEHUNT_PLAIN_BINARY, {}, true},
     // The SDL host under Xvfb, on SDL's X11 driver.
     {"sdl-x11", MINEHUNT_SDL_BINARY, MINEHUNT_PLAIN_SDL_BINARY, {"SDL_VIDEODRIVER=x11"}, true},
+    // The SDL host on SDL's Wayland driver, a client of weston nested in
+    // Xvfb (wayland_desktop.h), with no X display of its own.
+    {"sdl-wayland", MINEHUNT_SDL_BINARY, MINEHUNT_PLAIN_SDL_BINARY, {}, false, true},
     // The Windows exe under Wine under Xvfb. Wine is the X client, not the
     // game: what the server offers reaches the game only through Wine. The
     // screen is a little wider, for the frame Windows puts round a window
@@ -45,7 +48,7 @@ const desktop DESKTOPS[] = {
     // client area of scale 2 fits as on the other desktops. A signal ends
     // Wine's process by the signal's default action (SIGTERM, SIGHUP) or
     // reaches a console program only (SIGINT, as Ctrl+C).
-    {"wine", MINEHUNT_EXE, MINEHUNT_EXE, {}, false, WINE_PROGRAM, "1296x1024x24", false, end_the_wine_server},
+    {"wine", MINEHUNT_EXE, MINEHUNT_EXE, {}, false, false, WINE_PROGRAM, "1296x1024x24", false, end_the_wine_server},
 };
 
 // Wine's settings, for the game and for every Wine program a test runs

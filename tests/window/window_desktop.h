@@ -14,6 +14,7 @@ struct desktop {
     std::string plain_binary;             // the same game built without sanitizers, for timings and limits
     std::vector<std::string> environment; // "NAME=value" entries added to the game's
     bool x11_client;                      // the game is a client of the test's own X server
+    bool wayland = false;                 // the game is a client of a Wayland compositor in that server
     // The program that runs the game, before the game's path on the
     // command line (Wine for the Windows exe); empty for a native game.
     std::string launcher = {};
@@ -40,6 +41,13 @@ inline bool plays_on_the_x_server()
     return current_desktop().x11_client;
 }
 
+// Whether the game of this run is a Wayland client: its window is a surface
+// inside the compositor's output, which only the compositor moves, sizes,
+// names and maps.
+inline bool plays_on_wayland()
+{
+    return current_desktop().wayland;
+}
 // The command line that starts this game (a path, as desktop::binary) with
 // these arguments: the game itself first, or the desktop's launcher and
 // then the game. Its first word is the program to run.

@@ -1,6 +1,8 @@
 // The fixture every window test uses: its own X server, the real game
-// started in it, its window found with xdotool and photographed through
-// Xlib, and the player's mouse and keys sent with xdotool. Whatever a test leaves running is killed when
+// started in it (on a Wayland desktop, in a compositor inside it), its
+// window found with xdotool and photographed through Xlib (the compositor's
+// output, and the game's surface found in it), and the player's mouse and
+// keys sent with xdotool. Whatever a test leaves running is killed when
 // the fixture goes, pass or fail.
 #pragma once
 
@@ -15,6 +17,7 @@
 #include "window_desktop.h"
 #include "window_processes.h"
 #include "window_screen.h"
+#include "wayland_desktop.h"
 
 // How long a test waits for an effect before it gives up. Generous, since
 // only a hang should ever reach it.
@@ -116,6 +119,7 @@ protected:
 
 private:
     std::unique_ptr<xvfb_server> server_;
+    std::unique_ptr<wayland_compositor> compositor_; // on a Wayland desktop
     std::unique_ptr<game_process> game_;
     std::unique_ptr<game_process> window_manager_;
     std::string window_;

@@ -1,29 +1,29 @@
 #!/usr/bin/env bash
-# The Wine prefix the Windows tests share: made once in a temporary folder at
-# the start of a test run (the first start of Wine takes several seconds),
-# its path written to a file the tests read, and removed again at the end.
-#   wine_prefix.sh create PATH_FILE
+# The Wine prefix the Windows tests share: a fresh copy, in a temporary
+# folder, of the prefix make test made once (scripts/wine_prefix.sh: the
+# first start of Wine in a prefix takes several seconds), its path written
+# to a file the tests read, and removed again at the end. Every run starts
+# from the same prefix, whatever the last one installed into its copy.
+#   wine_prefix.sh create MADE_PREFIX PATH_FILE
 #   wine_prefix.sh remove PATH_FILE
 set -euo pipefail
 action=$1
-path_file=$2
 export WINEDEBUG=-all
-# No Mono or Gecko: nothing here runs .NET or HTML, and their installers
-# would ask for downloads.
-export WINEDLLOVERRIDES="mscoree,mshtml="
 
 case "$action" in
   create)
+    made=$2
+    path_file=$3
+    if [ ! -f "$made/system.reg" ]; then
+      echo "no Wine prefix in '$made' (make test makes it with scripts/wine_prefix.sh)" >&2
+      exit 1
+    fi
     prefix=$(mktemp -d "${TMPDIR:-/tmp}/minehunt-wine.XXXXXX")
-    export WINEPREFIX=$prefix
-    # No display: wineboot needs none, and no window should appear anywhere.
-    unset DISPLAY WAYLAND_DISPLAY
-    wineboot --init >/dev/null 2>&1
-    wineserver --wait
-    test -f "$prefix/system.reg" || { echo "wineboot made no prefix in $prefix" >&2; exit 1; }
+    cp -a "$made/." "$prefix/"
     echo "$prefix" > "$path_file"
     ;;
   remove)
+    path_file=$2
     test -f "$path_file" || exit 0
     prefix=$(cat "$path_file")
     case "$prefix" in
