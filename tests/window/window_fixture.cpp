@@ -10,12 +10,16 @@
 #include <algorithm>
 #include <cctype>
 #include <csignal>
+#include <cstdlib>
 #include <sstream>
 
 void window_test::SetUp()
 {
     server_ = std::make_unique<xvfb_server>(screen_spec(), server_arguments());
     ASSERT_TRUE(server_->running()) << server_->failure();
+    // Without the run's own prefix Wine would make one in the home folder.
+    ASSERT_TRUE(current_desktop().launcher.empty() || std::getenv("WINEPREFIX") != nullptr)
+        << "no Wine prefix to play in";
     if (plays_on_wayland()) {
         // The compositor's output fills the X screen, as a desktop's would.
         window_geometry screen = screen_size();
