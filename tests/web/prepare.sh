@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Gets the browser test ready: builds the page with the web preset into
 # folders of the test build (the build in BUILD_DIR, the page in SITE_DIR)
-# and installs the pinned playwright-core from npm beside it (again only
-# when the lock file changed). Never downloads a browser.
+# and installs the pinned drivers from npm beside it, playwright-core and
+# puppeteer-core (again only when the lock file changed). Never downloads a
+# browser: the tests use Debian's.
 #   tests/web/prepare.sh BUILD_DIR SITE_DIR DEPS_DIR
 set -euo pipefail
 
@@ -21,7 +22,7 @@ fi
 cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)"
 
 mkdir -p "$deps"
-if [ ! -f "$deps/node_modules/playwright-core/package.json" ] || ! cmp -s "$here/package-lock.json" "$deps/installed-lock.json"; then
+if [ ! -f "$deps/node_modules/playwright-core/package.json" ] || [ ! -f "$deps/node_modules/puppeteer-core/package.json" ] || ! cmp -s "$here/package-lock.json" "$deps/installed-lock.json"; then
   cp "$here/package.json" "$here/package-lock.json" "$deps/"
   npm ci --prefix "$deps" --no-audit --no-fund --loglevel=error
   cp "$here/package-lock.json" "$deps/installed-lock.json"
