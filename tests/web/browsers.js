@@ -81,6 +81,7 @@ class BrowserPage {
   async centreOf(selector) {
     const at = await this.waitFor((s) => {
       const element = document.querySelector(s);
+      if (element) element.scrollIntoView({ block: 'nearest', inline: 'nearest' });
       const r = element && element.getBoundingClientRect();
       return r && r.width > 0 && r.height > 0 ? { x: r.left + r.width / 2, y: r.top + r.height / 2 } : null;
     }, selector);
@@ -217,10 +218,15 @@ async function firefox({ firefoxPath }) {
   const launch = (touch) => {
     const pointer = touch ? 1 : 6;
     const prefs = { 'ui.primaryPointerCapabilities': pointer, 'ui.allPointerCapabilities': pointer };
-    if (touch) prefs['dom.w3c_touch_events.enabled'] = 1;
+    if (touch) {
+      prefs['dom.w3c_touch_events.enabled'] = 1;
+      prefs['ui.useOverlayScrollbars'] = 1; // a phone's scroll bars take no room from the page
+    }
     return puppeteer.launch({ browser: 'firefox', executablePath: firefoxPath, headless: true, extraPrefsFirefox: prefs });
   };
   const browserFor = (touch) => (browsers[touch] ||= launch(touch));
+  // puppeteer's Enter is WebDriver's keypad Enter; U+E006 is the main one.
+  const bidiKey = (key) => (key === 'Enter' ? '\uE006' : key);
 
   class FirefoxPage extends BrowserPage {
     async _open(url, { viewport, deviceScaleFactor, touch }) {
@@ -230,7 +236,8 @@ async function firefox({ firefoxPath }) {
       this.page.on('console', (message) => {
         if (message.type() === 'error') this.errors.push(message.text());
       });
-      await this.page.setViewport({ ...viewport, deviceScaleFactor, hasTouch: touch, isMobile: touch });
+      this.settings = { deviceScaleFactor, hasTouch: touch, isMobile: touch };
+      await this.page.setViewport({ ...viewport, ...this.settings });
       await this.page.goto(url);
     }
     _evaluate(fn, arg) { return this.page.evaluate(fn, arg); }
@@ -239,20 +246,22 @@ async function firefox({ firefoxPath }) {
     _mouseDown(button) { return this.page.mouse.down({ button }); }
     _mouseUp(button) { return this.page.mouse.up({ button }); }
     _wheel(dx, dy) { return this.page.mouse.wheel({ deltaX: dx, deltaY: dy }); }
-    _keyDown(key) { return this.page.keyboard.down(key); }
-    _keyUp(key) { return this.page.keyboard.up(key); }
+    _keyDown(key) { return this.page.keyboard.down(bidiKey(key)); }
+    _keyUp(key) { return this.page.keyboard.up(bidiKey(key)); }
     _touch(type, x, y) {
       if (type === 'start') return this.page.touchscreen.touchStart(x, y);
       if (type === 'move') return this.page.touchscreen.touchMove(x, y);
       return this.page.touchscreen.touchEnd();
     }
-    _resize(width, height) { return this.page.setViewport({ ...this.viewport, width, height }); }
+    _resize(width, height) { return this.page.setViewport({ width, height, ...this.settings }); }
     _close() { return this.context.close(); }
   }
 
   return {
     name: 'firefox',
-    cannot: {},
+    cannot: {
+      longAddress: 'Firefox opens no address longer than 1 MiB (network.standard-url.max-length)',
+    },
     Page: FirefoxPage,
     async close() {
       for (const browser of Object.values(browsers)) await (await browser).close();
@@ -268,6 +277,9 @@ async function firefox({ firefoxPath }) {
 // real X input (xdotool), and there is no touch screen (Xvfb has none).
 async function webkit({ driverPath }) {
   const windowScript = path.join(__dirname, 'webkit_window.py');
+  // Debian's Python, whose GObject bindings (python3-gi) are Debian's too;
+  // the driver starts the browser by its full path.
+  const python = process.env.WEBKIT_PYTHON || '/usr/bin/python3';
 
   const run = (display, args) => new Promise((resolve, reject) => {
     execFile('xdotool', args, { env: { ...process.env, DISPLAY: display } }, (error) => (error ? reject(error) : resolve()));
@@ -336,7 +348,7 @@ async function webkit({ driverPath }) {
       this.driver = await startDriver(this.x.display);
       const created = await this.command('POST', '/session', {
         capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': {
-          binary: 'python3', args: [windowScript, `--size=${viewport.width}x${viewport.height}`],
+          binary: python, args: [windowScript, `--size=${viewport.width}x${viewport.height}`],
         } } },
       });
       this.session = `/session/${created.sessionId}`;
@@ -349,6 +361,7 @@ async function webkit({ driverPath }) {
     async command(method, where, body) {
       const response = await fetch(this.driver.base + where, {
         method,
+        signal: AbortSignal.timeout(60000),
         headers: { 'Content-Type': 'application/json' },
         body: body === undefined ? undefined : JSON.stringify(body),
       });

@@ -870,7 +870,8 @@ describe('a page that installs and works offline', () => {
 });
 
 describe('the command line in the address', () => {
-  test('a single word of a million characters reads as it would whole', async () => {
+  test('a single word of a million characters reads as it would whole', async (t) => {
+    if (!needs(t, 'longAddress')) return;
     // 1,048,575 zeros and a 5: the first word is a digit and reads 5.
     const page = await open('?' + '0'.repeat(2 ** 20 - 1) + '5+5+-1');
     const b = board(5, 5);
@@ -883,7 +884,8 @@ describe('the command line in the address', () => {
     await close(page);
   });
 
-  test('a million words read nothing: the default board, and the game plays', async () => {
+  test('a million words read nothing: the default board, and the game plays', async (t) => {
+    if (!needs(t, 'longAddress')) return;
     const page = await open('?' + '5+'.repeat(1000000));
     const b = board(30, 28);
     await parkPointer(page);
