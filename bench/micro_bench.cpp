@@ -1,8 +1,8 @@
 // Micro-benchmarks of the game's own work on the largest board (30 x 28):
 // a new field, the board drawn, the whole-board flood fill with its drawing,
-// one idle pass of the game loop, and the window host's conversion of the
-// indexed frame (tests/sdl_convert_test.cpp holds it to its per-pixel rule).
-// Runs on the benchmark host: no display needed.
+// one idle pass of the game loop, and the SDL host's conversion of the
+// indexed frame into its texture's pixels. Runs on the benchmark host: no
+// display needed.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -14,7 +14,7 @@
 #include "bench_host.h"
 #include "devices/mouse.h"
 #include "field/field.h"
-#include "hosts/sdl/sdl_convert.h"
+#include "hosts/sdl/sdl_picture.h"
 #include "platform/display.h"
 #include "platform/framebuffer.h"
 #include "platform/random.h"
@@ -87,19 +87,29 @@ void flood_fill_bench(benchmark::State& state)
 }
 BENCHMARK(flood_fill_bench)->Name("flood_fill_with_drawing");
 
-// The same flood and then what the platform and the window host's surface
-// path do with it, short of handing it to the display: the display brings
-// its frame up to date in the boxes drawn, and the host converts that part
-// at the given scale.
-void flood_to_frame_bench(benchmark::State& state)
+// The board's box of the frame: what a whole-board flood changes.
+constexpr int16_t BOARD_X0 = 100, BOARD_Y0 = 30, BOARD_X1 = 100 + 450, BOARD_Y1 = 30 + 420;
+
+// The texture's pixels of the frame's 16 colours, as the SDL host makes them.
+std::vector<uint32_t> texture_colours()
 {
-    int scale = static_cast<int>(state.range(0));
+    std::vector<uint32_t> colours(16);
+    for (int i = 0; i < 16; i++) {
+        colours[static_cast<size_t>(i)] = 0xFF000000u | palette[i];
+    }
+    return colours;
+}
+
+// The same flood and then what the platform and the SDL host do with it,
+// short of handing it to the display: the display brings its frame up to
+// date in the boxes drawn, and the host converts that part into the
+// texture's pixels.
+void flood_to_picture_bench(benchmark::State& state)
+{
     start_program({"minehunt", "30", "28", "-1"});
     std::vector<uint8_t> after(static_cast<size_t>(SCREEN_WIDTH) * SCREEN_MAX_HEIGHT);
-    int area_w = SCREEN_WIDTH * scale, area_h = SCREEN_MAX_HEIGHT * scale;
-    std::vector<uint32_t> window(static_cast<size_t>(area_w) * static_cast<size_t>(area_h));
-    pixel_area area{reinterpret_cast<uint8_t*>(window.data()), static_cast<size_t>(area_w) * 4, area_w, area_h};
-    frame_placement placement{scale, 0, 0};
+    std::vector<uint32_t> picture(static_cast<size_t>(SCREEN_WIDTH) * SCREEN_MAX_HEIGHT);
+    std::vector<uint32_t> colours = texture_colours();
     long changed_pixels = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -111,17 +121,18 @@ void flood_to_frame_bench(benchmark::State& state)
         display_present();
         bench_box changed = bench_last_present_box();
         if (changed.x0 < changed.x1) {
-            area_rect update = frame_to_area_rect(placement, area, changed.x0, changed.y0, changed.x1, changed.y1);
             compose_frame(after.data());
-            convert_frame_rect(indexed_frame{after.data(), SCREEN_WIDTH, SCREEN_MAX_HEIGHT, palette}, placement, 0,
-                               area, update);
-            changed_pixels = static_cast<long>(update.x1 - update.x0) * (update.y1 - update.y0);
+            picture_source frame{after.data(), SCREEN_WIDTH, SCREEN_MAX_HEIGHT, row_shape::square, colours.data()};
+            convert_picture_rows(frame, static_cast<int16_t>(changed.x0), static_cast<int16_t>(changed.x1),
+                                 static_cast<int16_t>(changed.y0), static_cast<int16_t>(changed.y1),
+                                 reinterpret_cast<uint8_t*>(picture.data()), SCREEN_WIDTH * 4);
+            changed_pixels = static_cast<long>(changed.x1 - changed.x0) * (changed.y1 - changed.y0);
         }
         benchmark::ClobberMemory();
     }
-    state.counters["window_pixels"] = static_cast<double>(changed_pixels);
+    state.counters["pixels"] = static_cast<double>(changed_pixels);
 }
-BENCHMARK(flood_to_frame_bench)->Name("flood_to_converted_frame")->ArgName("scale")->Arg(1)->Arg(2);
+BENCHMARK(flood_to_picture_bench)->Name("flood_to_converted_picture");
 
 // One pass of the game loop that finds nothing to do: no key, no input, no
 // change of the clock. The host's wait returns at once; its event check
@@ -158,79 +169,63 @@ std::vector<uint8_t> game_frame()
     return frame;
 }
 
-// The whole indexed frame to the whole window at a whole-number scale.
+// The whole frame, or the flood's box of it, into the texture's pixels.
 void convert_bench(benchmark::State& state)
 {
-    int scale = static_cast<int>(state.range(0));
-    std::vector<uint8_t> frame = game_frame();
-    int area_w = SCREEN_WIDTH * scale, area_h = SCREEN_MAX_HEIGHT * scale;
-    std::vector<uint32_t> window(static_cast<size_t>(area_w) * static_cast<size_t>(area_h));
-    pixel_area area{reinterpret_cast<uint8_t*>(window.data()), static_cast<size_t>(area_w) * 4, area_w, area_h};
+    bool board = state.range(0) != 0;
+    std::vector<uint8_t> pixels = game_frame();
+    std::vector<uint32_t> picture(static_cast<size_t>(SCREEN_WIDTH) * SCREEN_MAX_HEIGHT);
+    std::vector<uint32_t> colours = texture_colours();
+    picture_source frame{pixels.data(), SCREEN_WIDTH, SCREEN_MAX_HEIGHT, row_shape::square, colours.data()};
+    int16_t x0 = board ? BOARD_X0 : 0, x1 = board ? BOARD_X1 : SCREEN_WIDTH;
+    int16_t y0 = board ? BOARD_Y0 : 0, y1 = board ? BOARD_Y1 : SCREEN_MAX_HEIGHT;
     for (auto _ : state) {
-        convert_frame(indexed_frame{frame.data(), SCREEN_WIDTH, SCREEN_MAX_HEIGHT, palette},
-                      frame_placement{scale, 0, 0}, 0, area);
+        convert_picture_rows(frame, x0, x1, y0, y1, reinterpret_cast<uint8_t*>(picture.data()), SCREEN_WIDTH * 4);
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(window.size() * 4));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * (x1 - x0) * (y1 - y0) * 4);
 }
-BENCHMARK(convert_bench)->Name("convert_whole_frame")->ArgName("scale")->Arg(1)->Arg(2)->Arg(3)->Arg(4);
+BENCHMARK(convert_bench)->Name("convert_picture")->ArgName("board")->Arg(0)->Arg(1);
 
-// The board's rectangle in a window at the given scale: what a whole-board
-// flood changes.
-area_rect board_rect(int scale)
-{
-    return area_rect{100 * scale, 30 * scale, (100 + 450) * scale, (30 + 420) * scale};
-}
-
-// The floor under converting a flood: only writing the same bytes, in the
-// same rows, with nothing to look up.
+// The floor under converting the flood's box: only writing the same bytes,
+// in the same rows, with nothing to look up.
 void write_floor_bench(benchmark::State& state)
 {
-    int scale = static_cast<int>(state.range(0));
-    int area_w = SCREEN_WIDTH * scale, area_h = SCREEN_MAX_HEIGHT * scale;
-    std::vector<uint32_t> window(static_cast<size_t>(area_w) * static_cast<size_t>(area_h));
-    area_rect board = board_rect(scale);
-    auto row_bytes = static_cast<size_t>(board.x1 - board.x0) * 4;
+    std::vector<uint32_t> picture(static_cast<size_t>(SCREEN_WIDTH) * SCREEN_MAX_HEIGHT);
+    auto row_bytes = static_cast<size_t>(BOARD_X1 - BOARD_X0) * 4;
     int fill = 0;
     for (auto _ : state) {
         fill++;
-        for (int y = board.y0; y < board.y1; ++y) {
-            std::memset(window.data() + static_cast<size_t>(y) * static_cast<size_t>(area_w) + board.x0, fill,
-                        row_bytes);
+        for (int y = BOARD_Y0; y < BOARD_Y1; ++y) {
+            std::memset(picture.data() + static_cast<size_t>(y) * SCREEN_WIDTH + BOARD_X0, fill, row_bytes);
         }
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                            static_cast<int64_t>(row_bytes * static_cast<size_t>(board.y1 - board.y0)));
+                            static_cast<int64_t>(row_bytes * static_cast<size_t>(BOARD_Y1 - BOARD_Y0)));
 }
-BENCHMARK(write_floor_bench)->Name("write_board_rect_floor")->ArgName("scale")->Arg(1)->Arg(2)->Arg(4);
+BENCHMARK(write_floor_bench)->Name("write_board_box_floor");
 
-// Converting the board's rectangle at scale 2, warm, and right after the
-// process slept as the game does between two events: what the machine
-// charges for waking up, which the trace's figures include and the warm
-// ones above do not.
-void convert_board_bench(benchmark::State& state)
+// Converting the flood's box warm, and right after the process slept as
+// the game does between two events: what the machine charges for waking
+// up, which the trace's figures include and the warm ones above do not.
+void convert_after_sleep_bench(benchmark::State& state)
 {
-    bool after_sleep = state.range(0) != 0;
-    std::vector<uint8_t> frame = game_frame();
-    int scale = 2, area_w = SCREEN_WIDTH * scale, area_h = SCREEN_MAX_HEIGHT * scale;
-    std::vector<uint32_t> window(static_cast<size_t>(area_w) * static_cast<size_t>(area_h));
-    pixel_area area{reinterpret_cast<uint8_t*>(window.data()), static_cast<size_t>(area_w) * 4, area_w, area_h};
+    std::vector<uint8_t> pixels = game_frame();
+    std::vector<uint32_t> picture(static_cast<size_t>(SCREEN_WIDTH) * SCREEN_MAX_HEIGHT);
+    std::vector<uint32_t> colours = texture_colours();
+    picture_source frame{pixels.data(), SCREEN_WIDTH, SCREEN_MAX_HEIGHT, row_shape::square, colours.data()};
     for (auto _ : state) {
-        if (after_sleep) {
-            state.PauseTiming();
-            timespec pause{0, 100000000}; // 100 ms
-            nanosleep(&pause, nullptr);
-            state.ResumeTiming();
-        }
-        convert_frame_rect(indexed_frame{frame.data(), SCREEN_WIDTH, SCREEN_MAX_HEIGHT, palette},
-                           frame_placement{scale, 0, 0}, 0, area, board_rect(scale));
+        state.PauseTiming();
+        timespec pause{0, 100000000}; // 100 ms
+        nanosleep(&pause, nullptr);
+        state.ResumeTiming();
+        convert_picture_rows(frame, BOARD_X0, BOARD_X1, BOARD_Y0, BOARD_Y1, reinterpret_cast<uint8_t*>(picture.data()),
+                             SCREEN_WIDTH * 4);
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(convert_board_bench)->Name("convert_board_rect_scale2")->ArgName("after_100ms_sleep")->Arg(0);
-BENCHMARK(convert_board_bench)->Name("convert_board_rect_scale2")->ArgName("after_100ms_sleep")->Arg(1)->Iterations(20);
-
+BENCHMARK(convert_after_sleep_bench)->Name("convert_board_after_100ms_asleep")->Iterations(20);
 
 // The platform's side of a present: the framebuffer copied and the pointer
 // painted over it.

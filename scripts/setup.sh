@@ -20,9 +20,13 @@ set -euo pipefail
 want=${1:-run}
 packages=(g++ make cmake pkg-config libsdl2-dev libx11-dev libxrender-dev libxext-dev libpng-dev)
 web=(emscripten chromium)
-# The page's tests play it in Firefox ESR and in WebKitGTK too: WebKitWebDriver
-# drives a bare WebKitGTK window (Python's GObject bindings) under Xvfb.
-browsers=(firefox-esr webkit2gtk-driver python3-gi gir1.2-webkit2-4.1)
+# The browser tests play the page in WebKitGTK too (WebKitWebDriver drives a
+# bare WebKitGTK window, on Python's GObject bindings, under Xvfb), and in
+# Firefox where the system has Debian's ESR build.
+browsers=(webkit2gtk-driver python3-gi gir1.2-webkit2-4.1)
+if command -v apt-cache >/dev/null 2>&1 && apt-cache show firefox-esr >/dev/null 2>&1; then
+  browsers+=(firefox-esr)
+fi
 # The browser test runs on Node.js with npm; a machine that has them from
 # elsewhere keeps its own (Debian's npm would conflict with it).
 command -v npm >/dev/null 2>&1 || web+=(nodejs npm)

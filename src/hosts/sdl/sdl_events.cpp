@@ -21,8 +21,8 @@
 
 #include "hosts/posix/posix_clock.h"
 #include "hosts/posix/posix_signals.h"
-#include "hosts/sdl/sdl_system.h"
 #include "hosts/posix/posix_trace.h"
+#include "hosts/sdl/sdl_system.h"
 #include "hosts/sdl/sdl_translate.h"
 #include "hosts/sdl/sdl_video.h"
 #include "platform/host.h"
@@ -48,10 +48,9 @@ bool marker_queued = false;
 
 // The event types the game has no use for are never queued at all.
 constexpr SDL_EventType IGNORED_EVENTS[] = {
-    SDL_KEYUP,        SDL_MOUSEWHEEL,   SDL_TEXTEDITING,   SDL_TEXTEDITING_EXT, SDL_FINGERDOWN,
-    SDL_FINGERUP,     SDL_FINGERMOTION, SDL_MULTIGESTURE,  SDL_DOLLARGESTURE,   SDL_KEYMAPCHANGED,
-    SDL_DROPFILE,     SDL_DROPTEXT,     SDL_DROPBEGIN,     SDL_DROPCOMPLETE,    SDL_CLIPBOARDUPDATE,
-    SDL_POLLSENTINEL,
+    SDL_KEYUP,        SDL_MOUSEWHEEL,   SDL_TEXTEDITING,     SDL_TEXTEDITING_EXT, SDL_FINGERDOWN, SDL_FINGERUP,
+    SDL_FINGERMOTION, SDL_MULTIGESTURE, SDL_DOLLARGESTURE,   SDL_KEYMAPCHANGED,   SDL_DROPFILE,   SDL_DROPTEXT,
+    SDL_DROPBEGIN,    SDL_DROPCOMPLETE, SDL_CLIPBOARDUPDATE, SDL_POLLSENTINEL,
 };
 
 int SDLCALL take_into_ring(void*, SDL_Event* event)
