@@ -52,16 +52,28 @@ void pointer_to_frame(int32_t wx, int32_t wy, int16_t* fx, int16_t* fy)
     *fx = to_int16(floor_div(wx - offset_x, scale));
     *fy = to_int16(floor_div(wy - offset_y, scale));
 }
-uint32_t game_window_id() { return GAME_WINDOW; }
+uint32_t game_window_id()
+{
+    return GAME_WINDOW;
+}
 void window_needs_drawing() {}
 void renderer_lost() {}
 void draw_if_needed() {}
 void draw_now_if_needed() {}
 void show_window_when_ready() {}
 void toggle_fullscreen() {}
-bool host_pointer_present() { return true; }
-bool host_video_init(const char**) { return true; }
-host_adapter host_video_open(const char**) { return HOST_ADAPTER_VGA; }
+bool host_pointer_present()
+{
+    return true;
+}
+bool host_video_init(const char**)
+{
+    return true;
+}
+host_adapter host_video_open(const char**)
+{
+    return HOST_ADAPTER_VGA;
+}
 void host_video_close() {}
 void host_present(const host_frame&) {}
 void host_awaiting_key(bool) {}
@@ -94,7 +106,7 @@ struct byte_reader {
 // The model: what the driver should hold once it has taken every event.
 struct model_state {
     uint16_t buttons = 0;
-    int16_t x = 320, y = 240; // the last position handed over, unclamped
+    int16_t x = 320, y = 240;    // the last position handed over, unclamped
     std::vector<uint16_t> masks; // the buttons after each button event that changed them, in order
 
     void press(int button, bool down)

@@ -52,8 +52,10 @@ for program in Xvfb xdotool setpriv emcmake node npm chromium; do
     command -v "$program" >/dev/null || fail "$program is missing (scripts/setup.sh bench installs it)"
 done
 
+[ -f build/web/index.html ] || fail "build/web is missing (make bench builds it first: make web)"
+
 say "building into $build"
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DMINEHUNT_BENCH=ON -DMINEHUNT_TESTS=OFF >/dev/null
+cmake --preset bench >/dev/null
 targets=(minehunt minehunt_micro_bench launch_probe minehunt_field_probe bare_x11_render bare_x11_fill)
 # The SDL host and what measures it, where SDL2 is there.
 known=$(cmake --build "$build" --target help)
@@ -62,7 +64,7 @@ for target in minehunt-sdl minehunt_sdl_bench bare_sdl_window; do
         targets+=("$target")
     fi
 done
-cmake --build "$build" -j "$jobs" --target "${targets[@]}" >/dev/null
+cmake --build --preset bench -j "$jobs" --target "${targets[@]}" >/dev/null
 
 # Everything the run leaves lives here and goes when it ends, as do the
 # X servers and any program still running.
@@ -358,13 +360,10 @@ if [ -x "$build/bench/minehunt_sdl_bench" ]; then
 fi
 
 # --- the browser ----------------------------------------------------------------
-# The page as make web builds it, and playwright-core from npm beside the
-# benchmarks (never a browser of its own: Debian's chromium).
+# The page as make web builds it (make bench does, first), and
+# playwright-core from npm beside the benchmarks (never a browser of its
+# own: Debian's chromium).
 say "the browser: $web_rounds loads of each page"
-if [ ! -f build/web-build/CMakeCache.txt ]; then
-    emcmake cmake --preset web >/dev/null
-fi
-cmake --build --preset web -j "$jobs" >/dev/null
 web_deps="$build/web-deps"
 mkdir -p "$web_deps"
 if [ ! -f "$web_deps/node_modules/playwright-core/package.json" ] ||

@@ -66,6 +66,9 @@ protected:
 TEST_P(ending_signal_test, EndsTheGameAtOnceBehindABacklog)
 {
     constexpr double LIMIT_MS = 500;
+    if (!current_desktop().ends_on_signals) {
+        GTEST_SKIP() << "the game gets no POSIX signals on this desktop";
+    }
     const signal_case& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(start({}));
     fake_pointer pointer(display());
@@ -136,6 +139,12 @@ TEST_P(click_storm_test, LosesNoClick)
     const int wanted = GetParam().clicks;
     const int columns = 30, rows = 28, mines = 30 * 28 * 4 / 25;
     if (GetParam().descriptors > 0) {
+        if (!current_desktop().launcher.empty()) {
+            // Under ulimit -n 7 (and still under 20) wine64 cannot start
+            // its own server ("the wine server failed to run", status 1):
+            // a limit would stop the launcher, not the game.
+            GTEST_SKIP() << "the launcher cannot start with so few files";
+        }
         launch_behind("ulimit -n " + std::to_string(GetParam().descriptors));
     }
     ASSERT_NO_FATAL_FAILURE(start({}));
@@ -328,6 +337,12 @@ std::string escaped(const std::string& text)
 // run ends in a defined way: never an abort, never a signal.
 TEST_F(address_space_test, EveryLimitEndsInADefinedWay)
 {
+    if (!current_desktop().launcher.empty()) {
+        // Under ulimit -v 1000000 wine64 aborts in its own virtual_init
+        // (status 134) before the exe is loaded: a limit would measure the
+        // launcher, not the game.
+        GTEST_SKIP() << "the launcher reserves its own address space before the game runs";
+    }
     if (!std::filesystem::exists(binary())) {
         GTEST_SKIP() << "no game built without sanitizers at " << binary();
     }

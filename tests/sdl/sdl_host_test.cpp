@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "hosts/sdl/sdl_events.h"
 #include "hosts/common/window_layout.h"
+#include "hosts/sdl/sdl_events.h"
 #include "hosts/sdl/sdl_system.h"
 #include "hosts/sdl/sdl_video.h"
 #include "platform/host.h"
@@ -151,8 +151,8 @@ TEST_F(SdlHost, ShowsTheFrameItsBoxesAndItsPaletteAtEveryWindowSize)
         out = shown(w, h);
         EXPECT_EQ(w, s.window_w);
         EXPECT_EQ(h, s.window_h);
-        EXPECT_EQ(compare_with_frame(w, h, out), "") << "after boxes in a " << s.window_w << " x " << s.window_h
-                                                     << " window";
+        EXPECT_EQ(compare_with_frame(w, h, out), "")
+            << "after boxes in a " << s.window_w << " x " << s.window_h << " window";
     }
 
     for (uint32_t& colour : palette) {

@@ -10,12 +10,22 @@
 #include <algorithm>
 #include <cctype>
 #include <csignal>
+#include <cstdlib>
 #include <sstream>
 
 void window_test::SetUp()
 {
     server_ = std::make_unique<xvfb_server>(screen_spec(), server_arguments());
     ASSERT_TRUE(server_->running()) << server_->failure();
+    // Without the run's own prefix Wine would make one in the home folder.
+    ASSERT_TRUE(current_desktop().launcher.empty() || std::getenv("WINEPREFIX") != nullptr)
+        << "no Wine prefix to play in";
+    if (plays_on_wayland()) {
+        // The compositor's output fills the X screen, as a desktop's would.
+        window_geometry screen = screen_size();
+        compositor_ = std::make_unique<wayland_compositor>(display(), screen.width, screen.height);
+        ASSERT_TRUE(compositor_->running()) << compositor_->failure();
+    }
 }
 
 void window_test::TearDown()
@@ -30,6 +40,10 @@ void window_test::TearDown()
         game_.reset();
     }
     window_manager_.reset();
+    compositor_.reset();
+    if (server_ != nullptr && current_desktop().after_each_test != nullptr) {
+        current_desktop().after_each_test(display());
+    }
     server_.reset();
 }
 
@@ -79,8 +93,12 @@ std::string window_test::binary() const
 void window_test::launch(const std::vector<std::string>& args, const std::vector<std::string>& environment,
                          int frame_height)
 {
-    std::vector<std::string> argv{binary()};
-    argv.insert(argv.end(), args.begin(), args.end());
+    launch_command(game_command(binary(), args), environment, frame_height);
+}
+
+void window_test::launch_command(const std::vector<std::string>& command,
+                                 const std::vector<std::string>& environment, int frame_height)
+{
     frame_height_ = frame_height;
     // The short screen is shown tall unless square pixels are asked for.
     rows_repeated_ = frame_height == EGA_FRAME_HEIGHT;
@@ -92,8 +110,13 @@ void window_test::launch(const std::vector<std::string>& args, const std::vector
         }
     }
     std::vector<std::string> settings = current_desktop().environment;
+    if (compositor_ != nullptr) {
+        std::vector<std::string> client = compositor_->client_environment();
+        settings.insert(settings.end(), client.begin(), client.end());
+    }
     settings.insert(settings.end(), environment.begin(), environment.end());
-    std::string program = binary();
+    std::vector<std::string> argv = command;
+    std::string program = argv.front();
     if (!shell_commands_.empty()) {
         argv.insert(argv.begin(), {"sh", "-c", shell_commands_ + " && exec \"$0\" \"$@\""});
         program = "/bin/sh";
@@ -105,8 +128,11 @@ void window_test::start(const std::vector<std::string>& args, const std::vector<
                         int frame_height)
 {
     launch(args, environment, frame_height);
+    if (compositor_ != nullptr) {
+        window_ = compositor_->output_window(); // the game's surface is found in it
+    }
     // The window is created hidden and mapped with the first frame.
-    bool found = poll_until(
+    bool found = !window_.empty() || poll_until(
         [this] {
             if (game_->ended()) {
                 return true;
@@ -135,7 +161,18 @@ void window_test::xdotool(const std::vector<std::string>& args)
 
 window_geometry window_test::geometry(const std::string& window_id)
 {
-    return geometry_of(server_->connection(), std::stoul(window_id));
+    window_geometry at = geometry_of(server_->connection(), std::stoul(window_id));
+    if (compositor_ != nullptr && window_id == window_) {
+        // The game's surface, where the compositor shows it now.
+        rgb_image output;
+        std::string why;
+        client_area area;
+        if (capture_window(server_->connection(), std::stoul(window_), output, why)) {
+            area = find_client(output);
+        }
+        at = window_geometry{at.x + area.x, at.y + area.y, area.width, area.height, at.viewable && area.found};
+    }
+    return at;
 }
 
 window_geometry window_test::screen_size()
@@ -150,6 +187,8 @@ frame_picture window_test::picture()
     std::string why;
     if (!capture_window(server_->connection(), std::stoul(window_), image, why)) {
         image = rgb_image{}; // read as a frame with not one standard colour anywhere
+    } else if (compositor_ != nullptr) {
+        image = crop(image, find_client(image));
     }
     return read_frame(image, frame_height_, rows_repeated_);
 }
@@ -171,6 +210,12 @@ void window_test::window_point(int x, int y, int& wx, int& wy)
     frame_placement(now.width, now.height, scale, offset_x, offset_y, frame_height_, rows_repeated_);
     wx = offset_x + scale * x + scale / 2;
     wy = offset_y + scale * middle_picture_row(y, frame_height_, rows_repeated_) + scale / 2;
+    if (compositor_ != nullptr) {
+        // Relative to the compositor's output, where the surface lies.
+        window_geometry output = geometry_of(server_->connection(), std::stoul(window_));
+        wx += now.x - output.x;
+        wy += now.y - output.y;
+    }
 }
 
 void window_test::point_at_frame(int x, int y)

@@ -1,6 +1,8 @@
 // The fixture every window test uses: its own X server, the real game
-// started in it, its window found with xdotool and photographed through
-// Xlib, and the player's mouse and keys sent with xdotool. Whatever a test leaves running is killed when
+// started in it (on a Wayland desktop, in a compositor inside it), its
+// window found with xdotool and photographed through Xlib (the compositor's
+// output, and the game's surface found in it), and the player's mouse and
+// keys sent with xdotool. Whatever a test leaves running is killed when
 // the fixture goes, pass or fail.
 #pragma once
 
@@ -15,6 +17,7 @@
 #include "window_desktop.h"
 #include "window_processes.h"
 #include "window_screen.h"
+#include "wayland_desktop.h"
 
 // How long a test waits for an effect before it gives up. Generous, since
 // only a hang should ever reach it.
@@ -36,7 +39,7 @@ protected:
     virtual std::string binary() const;
     // The X server's screen ("WIDTHxHEIGHTxDEPTH") and further arguments,
     // for a suite that needs a server of another kind.
-    virtual std::string screen_spec() const { return "1280x1024x24"; }
+    virtual std::string screen_spec() const { return current_desktop().screen; }
     virtual std::vector<std::string> server_arguments() const { return {}; }
 
     // Starts the game with these arguments (after its name) without waiting,
@@ -45,6 +48,10 @@ protected:
     // is then read as a frame of frame_height lines.
     void launch(const std::vector<std::string>& args, const std::vector<std::string>& environment = {},
                 int frame_height = FRAME_HEIGHT);
+    // The same with the whole command line given (its first word the
+    // program to run), for a test that starts the game some other way.
+    void launch_command(const std::vector<std::string>& command, const std::vector<std::string>& environment = {},
+                        int frame_height = FRAME_HEIGHT);
     // Shell commands (such as "ulimit -n 7") the game is started behind from
     // now on, in a shell that then becomes the game.
     void launch_behind(const std::string& commands) { shell_commands_ = commands; }
@@ -112,6 +119,7 @@ protected:
 
 private:
     std::unique_ptr<xvfb_server> server_;
+    std::unique_ptr<wayland_compositor> compositor_; // on a Wayland desktop
     std::unique_ptr<game_process> game_;
     std::unique_ptr<game_process> window_manager_;
     std::string window_;

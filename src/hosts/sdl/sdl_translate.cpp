@@ -40,8 +40,8 @@ void post_pointer_at(int32_t wx, int32_t wy)
 void hand_over_key(const input_record& record)
 {
     uint16_t mod = record.mod;
-    key_modifiers mods{(mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0, (mod & KMOD_ALT) != 0,
-                       (mod & KMOD_MODE) != 0, (mod & KMOD_NUM) != 0};
+    key_modifiers mods{(mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0, (mod & KMOD_ALT) != 0, (mod & KMOD_MODE) != 0,
+                       (mod & KMOD_NUM) != 0};
     key_result result = key_for_sdl(record.a, mods);
     text_expected = result.effect == key_effect::text;
     switch (result.effect) {
@@ -50,12 +50,9 @@ void hand_over_key(const input_record& record)
             toggle_fullscreen(); // never a key for the game
         }
         return;
-    case key_effect::codes:
-        post_key_result(result);
-        return;
+    case key_effect::codes: post_key_result(result); return;
     case key_effect::text:
-    case key_effect::nothing:
-        return;
+    case key_effect::nothing: return;
     }
 }
 
@@ -90,9 +87,7 @@ int records_of(const SDL_Event& event, input_record* out, int room)
 {
     input_record record{};
     switch (event.type) {
-    case SDL_MOUSEMOTION:
-        record = input_record{INPUT_MOVE, 0, 0, event.motion.x, event.motion.y};
-        break;
+    case SDL_MOUSEMOTION: record = input_record{INPUT_MOVE, 0, 0, event.motion.x, event.motion.y}; break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         if (driver_button(event.button.button) < 0) {
@@ -102,13 +97,11 @@ int records_of(const SDL_Event& event, input_record* out, int room)
                               event.button.button, 0, event.button.x, event.button.y};
         break;
     case SDL_KEYDOWN:
-        record = input_record{INPUT_KEY_DOWN, static_cast<uint8_t>(event.key.repeat != 0 ? 1 : 0),
-                              event.key.keysym.mod, event.key.keysym.scancode, 0};
+        record = input_record{INPUT_KEY_DOWN, static_cast<uint8_t>(event.key.repeat != 0 ? 1 : 0), event.key.keysym.mod,
+                              event.key.keysym.scancode, 0};
         break;
-    case SDL_TEXTINPUT:
-        return text_records(event.text.text, out, room);
-    default:
-        return 0;
+    case SDL_TEXTINPUT: return text_records(event.text.text, out, room);
+    default: return 0;
     }
     if (room > 0) {
         out[0] = record;
@@ -141,8 +134,7 @@ void hand_over(const input_record& record)
         }
         return;
     }
-    default:
-        return;
+    default: return;
     }
 }
 
@@ -154,28 +146,20 @@ void handle_sdl_event(const SDL_Event& event)
         hand_over(records[i]);
     }
     switch (event.type) {
-    case SDL_QUIT:
-        host_exit(0); // closing the window: ends the game like Esc
+    case SDL_QUIT: host_exit(0); // closing the window: ends the game like Esc
     case SDL_WINDOWEVENT:
         if (event.window.windowID != game_window_id()) {
             return; // left over from a window already closed
         }
         switch (event.window.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-            host_exit(0);
+        case SDL_WINDOWEVENT_CLOSE: host_exit(0);
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_SHOWN:
-            window_needs_drawing();
-            return;
-        default:
-            return;
+        case SDL_WINDOWEVENT_SHOWN: window_needs_drawing(); return;
+        default: return;
         }
-    case SDL_RENDER_DEVICE_RESET:
-        renderer_lost();
-        return;
-    default:
-        return;
+    case SDL_RENDER_DEVICE_RESET: renderer_lost(); return;
+    default: return;
     }
 }

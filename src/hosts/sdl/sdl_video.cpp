@@ -22,10 +22,10 @@
 #include "hosts/common/screen_choice.h"
 #include "hosts/common/titles.h"
 #include "hosts/common/window_layout.h"
+#include "hosts/posix/posix_trace.h"
 #include "hosts/sdl/sdl_events.h"
 #include "hosts/sdl/sdl_picture.h"
 #include "hosts/sdl/sdl_system.h"
-#include "hosts/posix/posix_trace.h"
 #include "platform/host.h"
 #include "platform/input.h"
 
@@ -186,7 +186,9 @@ bool update_colours(const uint32_t* palette)
 bool host_pointer_present()
 {
     if (!sdl_start_video()) {
-        return false;
+        // A display refused before it was tried is reported as graphics
+        // that cannot start, with its reason, not as a missing pointer.
+        return sdl_video_refusal() != nullptr;
     }
     // Without a display SDL may fall back to a driver that draws nowhere
     // and has no pointer.
@@ -199,7 +201,7 @@ bool host_video_init(const char** why)
     if (sdl_start_video()) {
         return true;
     }
-    init_failure = SDL_GetError();
+    init_failure = sdl_video_refusal() != nullptr ? sdl_video_refusal() : SDL_GetError();
     *why = init_failure.c_str();
     return false;
 }
@@ -361,8 +363,8 @@ void pointer_to_frame(int32_t wx, int32_t wy, int16_t* fx, int16_t* fy)
     int64_t x = window_w > 0 ? int64_t{wx} * output_w / window_w : wx;
     int64_t y = window_h > 0 ? int64_t{wy} * output_h / window_h : wy;
     window_to_frame(layout_picture(output_w, output_h, FRAME_WIDTH, picture_h), frame_height, shape,
-                      static_cast<int32_t>(std::clamp<int64_t>(x, INT32_MIN, INT32_MAX)),
-                      static_cast<int32_t>(std::clamp<int64_t>(y, INT32_MIN, INT32_MAX)), fx, fy);
+                    static_cast<int32_t>(std::clamp<int64_t>(x, INT32_MIN, INT32_MAX)),
+                    static_cast<int32_t>(std::clamp<int64_t>(y, INT32_MIN, INT32_MAX)), fx, fy);
 }
 
 uint32_t game_window_id()
