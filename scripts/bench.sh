@@ -247,14 +247,17 @@ wait_for_window() { # pid -> window id on stdout
 }
 
 # The window is mapped once its first picture is drawn; a host that traces
-# notes its first present, the others get a second.
-wait_for_picture() {
+# notes its first present, the others get a second. Then the window gets
+# the keyboard, as a window manager would give it (there is none here, and
+# a program that took the focus before leaves it nowhere when it ends).
+wait_for_picture() { # window
     local tries=0
     until grep -q '^phase first_present' "$trace" 2>/dev/null; do
         tries=$((tries + 1))
         [ "$tries" -le 20 ] || break
         sleep 0.05
     done
+    xdotool windowfocus "$1" 2>/dev/null || true
 }
 
 # Where the centre of square (column, row) of the 28-row board falls in the
@@ -305,7 +308,7 @@ latency_one_square() {
         [ "$(date +%s)" = "$seconds" ] && break
         stop_game "$pid"
     done
-    wait_for_picture
+    wait_for_picture "$window"
     squares=$("$build/bench/minehunt_field_probe" "$seconds" 30 28 134 |
         awk -v n="$clicks" '{ line[NR] = $1 " " $2 } END { step = int(NR / n); if (step < 1) step = 1
             for (i = 1; i <= NR && shown < n; i += step) { print line[i]; shown++ } }')
@@ -325,7 +328,7 @@ latency_flood() {
     pid=$!
     pids+=("$pid")
     window=$(wait_for_window "$pid") || exit 1
-    wait_for_picture
+    wait_for_picture "$window"
     for _ in $(seq "$clicks"); do
         click_square "$window" 15 14
         sleep 0.2
