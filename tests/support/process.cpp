@@ -40,6 +40,15 @@ namespace {
     if (how.keep_fd >= 0) {
         fcntl(how.keep_fd, F_SETFD, 0); // through the exec
     }
+    // Nothing else the test process holds goes through the exec (the test
+    // runner leaves its log open there, for one), so a program started under
+    // a limit of open files gets all of it.
+    long most = sysconf(_SC_OPEN_MAX);
+    for (int fd = 3; fd < (most > 0 && most < 65536 ? most : 65536); fd++) {
+        if (fd != how.keep_fd) {
+            fcntl(fd, F_SETFD, FD_CLOEXEC);
+        }
+    }
     for (const std::string& entry : how.environment) {
         size_t equals = entry.find('=');
         std::string name = entry.substr(0, equals);

@@ -10,7 +10,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 deps=$1
 
 mkdir -p "$deps"
-if [ ! -f "$deps/node_modules/playwright-core/package.json" ] || ! cmp -s "$here/package-lock.json" "$deps/installed-lock.json"; then
+if [ ! -f "$deps/node_modules/playwright-core/package.json" ] || [ ! -f "$deps/node_modules/puppeteer-core/package.json" ] || ! cmp -s "$here/package-lock.json" "$deps/installed-lock.json"; then
   cp "$here/package.json" "$here/package-lock.json" "$deps/"
   npm ci --prefix "$deps" --no-audit --no-fund --loglevel=error
   cp "$here/package-lock.json" "$deps/installed-lock.json"

@@ -147,7 +147,12 @@ game_process::game_process(const std::string& binary, const std::vector<std::str
             // The sanitizer build leaks inside libdbus at exit (not our
             // code); that leak alone is not reported, and nothing is
             // printed about it.
-            "LSAN_OPTIONS=suppressions=" WINDOW_LSAN_SUPPRESSIONS ":print_suppressions=0"};
+            "LSAN_OPTIONS=suppressions=" WINDOW_LSAN_SUPPRESSIONS ":print_suppressions=0",
+            // Mesa's shader cache is off: its writer thread, still running
+            // as a game on a GL renderer exits, now and then crashes the
+            // leak checker's own tracer; and a test has no business filling
+            // the home folder's cache.
+            "MESA_SHADER_CACHE_DISABLE=true"};
         settings.insert(settings.end(), environment.begin(), environment.end());
         process_start how{binary, args, settings, out, err, -1, closed_fd};
         process_ = std::make_unique<child_process>(how);

@@ -5,12 +5,14 @@
 // as SDL reads it, into a ring of our own, and host_poll hands the ring over
 // one whole event at a time while the mouse driver has room.
 //
-// The bound: the ring holds RING_RECORDS records (a pointer or key event is
-// one, text one a character), and SDL is pumped only while it is less than
-// half full, so each read of the window system finds room for at least
-// RING_RECORDS / 2 input events. Should a read bring more, the rest goes to
-// SDL's queue, and input keeps going there, in order, until that has been
-// taken. A backlog of up to RING_RECORDS / 2 + 65,535 events loses nothing.
+// The bound: the ring holds RING_RECORDS records (a button or key event is
+// one, text one a character, moves one however many come in a row), and SDL
+// is pumped only while it is less than half full, so each read of the
+// window system finds room for at least RING_RECORDS / 2 of them. Should a
+// read bring more, the rest goes to SDL's queue, and input keeps going
+// there, in order, until that has been taken. A backlog of up to
+// RING_RECORDS / 2 + 65,535 events loses nothing: 262,144 button changes
+// beyond SDL's own queue, 131,072 clicks with a move before each.
 #include "hosts/sdl/sdl_events.h"
 
 #include <SDL.h>
@@ -55,10 +57,23 @@ constexpr SDL_EventType IGNORED_EVENTS[] = {
 
 int SDLCALL take_into_ring(void*, SDL_Event* event)
 {
+    // A signal that arrives while SDL reads a long backlog (a million moves
+    // take it seconds) ends the game from inside that read: nothing after
+    // it would be handed over anyway.
+    if (ending_signal_arrived()) {
+        host_exit(0);
+    }
     input_record records[SDL_TEXTINPUTEVENT_TEXT_SIZE];
     int count = records_of(*event, records, SDL_TEXTINPUTEVENT_TEXT_SIZE);
     if (count == 0) {
         return 1; // no input: SDL's queue keeps it
+    }
+    // A move after a move not yet handed over takes its place, as the mouse
+    // driver itself would take it: only where the pointer went counts.
+    input_record* newest = ring_count > 0 ? &ring[(ring_head + ring_count - 1) % RING_RECORDS] : nullptr;
+    if (!overflowed && count == 1 && records[0].kind == INPUT_MOVE && newest != nullptr && newest->kind == INPUT_MOVE) {
+        *newest = records[0];
+        return 0;
     }
     if (overflowed || static_cast<uint32_t>(count) > RING_RECORDS - ring_count) {
         overflowed = true;

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <clocale>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include <sys/mman.h>
 #endif
 
+#include "hosts/posix/posix_files.h"
 #include "hosts/posix/posix_trace.h"
 #include "platform/host.h"
 
@@ -34,36 +36,103 @@ void set_hints()
     // A game that waits for a key may wait for hours; the screen saver and
     // the power settings are the player's.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // SDL asks the session bus for an input method as it starts. With no
+    // session bus named, libdbus would start one of its own for that (a
+    // program forked, two pipes); an address that names none keeps it from
+    // trying, and the keys come straight from the window system.
+    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (bus == nullptr || *bus == '\0') {
+        setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+    }
+    // With the process's open files at their limit (ulimit -n), nothing more
+    // can be opened once SDL holds its connections, and SDL sets window
+    // titles through the C library's character conversion and, for the
+    // title after a game, the UTF-8 locale (sdl_video.cpp). Both are loaded
+    // now, while files still open, and stay loaded.
+#if defined(__unix__)
+    static locale_t kept_utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+    (void)kept_utf8;
+#endif
+    SDL_free(SDL_iconv_string("", "UTF-8", "minehunt", 9));
 }
 
-// SDL tries X11 first when nothing names a driver. libX11 parses the
-// locale's whole compose table (some 15 ms) when SDL opens its input method;
-// the game keeps only what keys type, which needs no compose sequences, so
-// on X11 the table is an empty one. Wayland's keyboard library cannot read
-// /dev/null as a table and says so on standard error, so anywhere else the
-// variable is left as it was. A table the user chose is always read.
-bool start_preferring_x11()
+// Why the X display is not tried at all (its authority file is no regular
+// file), or nullptr.
+const char* x11_refused = nullptr;
+
+// SDL's video drivers but X11, as SDL_HINT_VIDEODRIVER lists them, to try
+// after X11 was tried or refused: SDL's own order would try X11 again.
+void set_drivers_but_x11()
+{
+    static char drivers[256];
+    drivers[0] = '\0';
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); i++) {
+        const char* name = SDL_GetVideoDriver(i);
+        if (SDL_strcmp(name, "x11") != 0 && SDL_strlen(drivers) + SDL_strlen(name) + 2 < sizeof drivers) {
+            SDL_strlcat(drivers, drivers[0] != '\0' ? "," : "", sizeof drivers);
+            SDL_strlcat(drivers, name, sizeof drivers);
+        }
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers);
+}
+
+bool start_quietly()
+{
+    quiet_standard_error();
+    bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    restore_standard_error();
+    return started;
+}
+
+// Starts SDL's video on the driver SDL_VIDEODRIVER names or, with none
+// named, on X11 first (as SDL itself would) and then on any other.
+//
+// Files the environment names are read only if they cannot hang or spin the
+// start: Xlib reads the X authority file to its end while it connects (a
+// FIFO never opens, /dev/urandom never ends), so with such a file X11 is not
+// tried; a compose table (XCOMPOSEFILE) that is no regular file is left
+// unread on every system. libX11 parses the locale's whole compose table
+// (some 15 ms) as SDL opens its input method; the game keeps only what keys
+// type, which needs no compose sequences, so on X11 the table is an empty
+// one unless the user chose another. Wayland's keyboard library cannot read
+// /dev/null as a table and says so, so there the variable is left unset.
+//
+// X11 starts with standard error as it is: SDL opens two connections to the
+// X server, and with the process's descriptors at their limit the one held
+// to quiet the libraries would keep the second from opening.
+bool start_video_driver()
 {
     const char* asked = std::getenv("SDL_VIDEODRIVER");
-    bool ours = std::getenv("XCOMPOSEFILE") == nullptr;
-    if (asked != nullptr && *asked != '\0') {
-        if (ours && SDL_strcasecmp(asked, "x11") == 0) {
-            setenv("XCOMPOSEFILE", "/dev/null", 1);
-        }
-        return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    }
-    if (ours) {
-        setenv("XCOMPOSEFILE", "/dev/null", 1);
-    }
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-        return true;
-    }
-    if (ours) {
+    bool any = asked == nullptr || *asked == '\0';
+    bool asked_x11 = !any && SDL_strcasecmp(asked, "x11") == 0;
+    const char* compose = std::getenv("XCOMPOSEFILE");
+    if (compose != nullptr && !absent_or_regular(compose)) {
         unsetenv("XCOMPOSEFILE");
+        compose = nullptr;
     }
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
-    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (any || asked_x11) {
+        x11_refused = x_authority_refusal();
+        if (x11_refused == nullptr) {
+            if (compose == nullptr) {
+                setenv("XCOMPOSEFILE", "/dev/null", 1);
+            }
+            if (asked_x11) {
+                return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+            }
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+                return true;
+            }
+            if (compose == nullptr) {
+                unsetenv("XCOMPOSEFILE");
+            }
+        }
+        if (asked_x11) {
+            return false;
+        }
+        set_drivers_but_x11();
+    }
+    return start_quietly();
 }
 
 #if defined(__unix__)
@@ -165,10 +234,7 @@ bool sdl_start_video()
     }
 #endif
     set_hints();
-    quiet_standard_error();
-    bool started = start_preferring_x11();
-    restore_standard_error();
-    if (!started) {
+    if (!start_video_driver()) {
         return false;
     }
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -191,6 +257,11 @@ bool sdl_start_video()
     trace_phase("video");
     shut_down = false;
     return true;
+}
+
+const char* sdl_video_refusal()
+{
+    return x11_refused;
 }
 
 bool sdl_video_running()

@@ -9,6 +9,10 @@
 // unless memory was too short to try at all.
 bool sdl_start_video();
 
+// Why the video subsystem was not even tried on the display named (an X
+// authority file that would hang the connection), or nullptr.
+const char* sdl_video_refusal();
+
 // True while the video subsystem is running.
 bool sdl_video_running();
 

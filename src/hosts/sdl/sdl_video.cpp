@@ -186,7 +186,9 @@ bool update_colours(const uint32_t* palette)
 bool host_pointer_present()
 {
     if (!sdl_start_video()) {
-        return false;
+        // A display refused before it was tried is reported as graphics
+        // that cannot start, with its reason, not as a missing pointer.
+        return sdl_video_refusal() != nullptr;
     }
     // Without a display SDL may fall back to a driver that draws nowhere
     // and has no pointer.
@@ -199,7 +201,7 @@ bool host_video_init(const char** why)
     if (sdl_start_video()) {
         return true;
     }
-    init_failure = SDL_GetError();
+    init_failure = sdl_video_refusal() != nullptr ? sdl_video_refusal() : SDL_GetError();
     *why = init_failure.c_str();
     return false;
 }
