@@ -490,7 +490,10 @@ int main(int argc, char** argv)
     // The pointer waits outside every window, at the screen's bottom right
     // corner, where no program here opens its window: a window that opens
     // under the pointer (where the last run left it) gets an enter and
-    // motion events at its start that no other start has.
+    // motion events at its start that no other start has. The keyboard
+    // goes back to the server's own starting state, following the pointer:
+    // a program that took the focus leaves it nowhere when it ends.
+    XSetInputFocus(display, PointerRoot, RevertToPointerRoot, CurrentTime);
     int screen = DefaultScreen(display);
     move_pointer(display, DisplayWidth(display, screen) - 1, DisplayHeight(display, screen) - 1);
     XSync(display, False);
