@@ -158,8 +158,9 @@ class BrowserPage {
     await this.waitFor((s) => document.documentElement.clientWidth === s.width && innerHeight === s.height, size);
   }
 
-  // What the page reported as errors, from the engine and from the page's
-  // own error watch (site_server.js).
+  // Everything the page wrote to the console (any level) and its uncaught
+  // errors, as the engine reports them, and what the page's own error watch
+  // saw (site_server.js), which is all an engine without a console log gives.
   async allErrors() {
     const watched = await this.evaluate(() => window.minehuntErrors || []);
     return [...this.errors, ...watched];
@@ -177,9 +178,7 @@ async function chromium({ chromiumPath }) {
       this.context = await browser.newContext({ viewport, deviceScaleFactor, hasTouch: touch, isMobile: touch });
       this.page = await this.context.newPage();
       this.page.on('pageerror', (error) => this.errors.push(String(error)));
-      this.page.on('console', (message) => {
-        if (message.type() === 'error') this.errors.push(message.text());
-      });
+      this.page.on('console', (message) => this.errors.push(`console ${message.type()}: ${message.text()}`));
       if (touch) this.cdp = await this.context.newCDPSession(this.page);
       await this.page.goto(url);
     }
@@ -233,9 +232,7 @@ async function firefox({ firefoxPath }) {
       this.context = await (await browserFor(touch)).createBrowserContext();
       this.page = await this.context.newPage();
       this.page.on('pageerror', (error) => this.errors.push(String(error)));
-      this.page.on('console', (message) => {
-        if (message.type() === 'error') this.errors.push(message.text());
-      });
+      this.page.on('console', (message) => this.errors.push(`console ${message.type()}: ${message.text()}`));
       this.settings = { deviceScaleFactor, hasTouch: touch, isMobile: touch };
       await this.page.setViewport({ ...viewport, ...this.settings });
       await this.page.goto(url);
@@ -341,9 +338,11 @@ async function webkit({ driverPath }) {
     throw new Error(`no X key for '${key}'`);
   };
   const BUTTONS = { left: '1', right: '3' };
+  const open = new Set(); // pages not closed yet, ended with the engine
 
   class WebKitPage extends BrowserPage {
     async _open(url, { viewport }) {
+      open.add(this);
       this.x = await startXvfb();
       this.driver = await startDriver(this.x.display);
       const created = await this.command('POST', '/session', {
@@ -392,9 +391,10 @@ async function webkit({ driverPath }) {
     _touch() { throw new Error('WebKitGTK is tested with no touch screen'); }
     _resize(width, height) { return this.command('POST', `${this.session}/window/rect`, { width, height }); }
     async _close() {
-      await this.command('DELETE', this.session).catch(() => {});
-      this.driver.driver.kill();
-      this.x.server.kill();
+      open.delete(this);
+      if (this.session) await this.command('DELETE', this.session).catch(() => {});
+      if (this.driver) this.driver.driver.kill();
+      if (this.x) this.x.server.kill();
     }
   }
 
@@ -405,7 +405,10 @@ async function webkit({ driverPath }) {
       zoom: 'a WebKitGTK window on X has whole device pixels only: no 150 % zoom',
     },
     Page: WebKitPage,
-    close: async () => {},
+    // A page a failed scenario left open is ended here.
+    close: async () => {
+      for (const page of [...open]) await page._close();
+    },
   };
 }
 

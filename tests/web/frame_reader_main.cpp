@@ -46,8 +46,8 @@ bool read_png(FILE* in, rgb_image& image, std::string& why)
     image.height = static_cast<int>(png.height);
     image.pixels.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height));
     for (size_t i = 0; i < image.pixels.size(); ++i) {
-        image.pixels[i] = static_cast<uint32_t>(bytes[3 * i]) << 16 | static_cast<uint32_t>(bytes[3 * i + 1]) << 8 |
-                          bytes[3 * i + 2];
+        image.pixels[i] =
+            static_cast<uint32_t>(bytes[3 * i]) << 16 | static_cast<uint32_t>(bytes[3 * i + 1]) << 8 | bytes[3 * i + 2];
     }
     return true;
 }
@@ -89,12 +89,11 @@ char square_letter(const frame_view& frame, const board_geometry& board, int col
 // text cells and whatever the arrow covers.
 std::string drawn_box(const frame_picture& frame)
 {
-    const frame_rect lines{0, mines_line_y(frame.height) - 4, 11 * 8, time_line_y(frame.height) + 4 -
-                                                                         (mines_line_y(frame.height) - 4)};
+    const int lines_top = mines_line_y(frame.height) - 4, lines_bottom = time_line_y(frame.height) + 4;
     int x0 = FRAME_WIDTH, y0 = frame.height, x1 = -1, y1 = -1;
     for (int y = 0; y < frame.height; ++y) {
         for (int x = 0; x < FRAME_WIDTH; ++x) {
-            const bool in_lines = x >= lines.x && x < lines.x + lines.width && y >= lines.y && y < lines.y + lines.height;
+            const bool in_lines = x < 11 * 8 && y >= lines_top && y < lines_bottom;
             if (in_lines || frame.hidden(x, y) || frame.at(x, y) == BLACK) {
                 continue;
             }
@@ -145,9 +144,11 @@ int main(int argc, char** argv)
     out += ",\"whole\":" + std::string(frame.bad_blocks == 0 && frame.scale == 1 ? "true" : "false");
     out += ",\"mines\":" + quoted(mines_line(frame, LIGHTRED));
     out += ",\"time\":" + time_text + ",\"timeColour\":" + time_colour;
-    out += ",\"pointer\":" + (frame.pointer_seen ? "[" + std::to_string(frame.pointer_x) + "," +
-                                                       std::to_string(frame.pointer_y) + "]"
-                                                 : std::string("null"));
+    std::string pointer = "null";
+    if (frame.pointer_seen) {
+        pointer = "[" + std::to_string(frame.pointer_x) + "," + std::to_string(frame.pointer_y) + "]";
+    }
+    out += ",\"pointer\":" + pointer;
     out += ",\"drawn\":" + drawn_box(frame);
     if (argc == 4) {
         const int columns = std::atoi(argv[2]), rows = std::atoi(argv[3]);

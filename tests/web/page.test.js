@@ -126,7 +126,7 @@ async function open(query, { viewport = DESKTOP, deviceScaleFactor = 1, prepare,
 
 async function close(page) {
   try {
-    assert.deepEqual(await page.allErrors(), [], 'the page reported no errors');
+    assert.deepEqual(await page.allErrors(), [], 'nothing in the console, no error');
   } finally {
     await engine.closePage(page);
   }
@@ -988,6 +988,9 @@ describe('the page title and fullscreen', () => {
   test('the title asks for a key after a game and is plain again in the next', async () => {
     const won = await open('?2+2+4');
     assert.equal(await settle(() => won.title(), (title) => title === AWAITING), AWAITING, 'after a win at once');
+    await won.keyboard.press('Escape'); // the program ends while it waits for the key
+    assert.equal(exitStatus((await ending(won)).ending), 0);
+    await sleep(500); // a rejection the page left unhandled is reported a moment after
     await close(won);
 
     const page = await open('?2+2+3');

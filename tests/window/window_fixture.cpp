@@ -128,6 +128,9 @@ void window_test::start(const std::vector<std::string>& args, const std::vector<
                         int frame_height)
 {
     launch(args, environment, frame_height);
+    // A window found for a game started before in the same test is not
+    // this one's.
+    window_.clear();
     if (compositor_ != nullptr) {
         window_ = compositor_->output_window(); // the game's surface is found in it
     }
