@@ -17,6 +17,9 @@ void window_test::SetUp()
     server_ = std::make_unique<xvfb_server>(screen_spec(), server_arguments());
     ASSERT_TRUE(server_->running()) << server_->failure();
     if (plays_on_wayland()) {
+        if (screen_spec() != "1280x1024x24" || !server_arguments().empty()) {
+            GTEST_SKIP() << "a Wayland client does not see the X server's kind; the compositor runs on the usual one";
+        }
         // The compositor's output fills the X screen, as a desktop's would.
         window_geometry screen = screen_size();
         compositor_ = std::make_unique<wayland_compositor>(display(), screen.width, screen.height);
@@ -198,18 +201,20 @@ void window_test::window_point(int x, int y, int& wx, int& wy)
     frame_placement(now.width, now.height, scale, offset_x, offset_y, frame_height_, rows_repeated_);
     wx = offset_x + scale * x + scale / 2;
     wy = offset_y + scale * middle_picture_row(y, frame_height_, rows_repeated_) + scale / 2;
-    if (compositor_ != nullptr) {
-        // Relative to the compositor's output, where the surface lies.
-        window_geometry output = geometry_of(server_->connection(), std::stoul(window_));
-        wx += now.x - output.x;
-        wy += now.y - output.y;
-    }
 }
 
 void window_test::point_at_frame(int x, int y)
 {
     int wx = 0, wy = 0;
     window_point(x, y, wx, wy);
+    if (compositor_ != nullptr) {
+        // The X window is the compositor's output, where the game's surface
+        // lies somewhere.
+        window_geometry surface = geometry(window_);
+        window_geometry output = geometry_of(server_->connection(), std::stoul(window_));
+        wx += surface.x - output.x;
+        wy += surface.y - output.y;
+    }
     xdotool({"mousemove", "--window", window_, std::to_string(wx), std::to_string(wy)});
 }
 

@@ -388,8 +388,12 @@ void renderer_lost()
 
 void draw_if_needed()
 {
-    // Until the window is shown the texture only collects the frame.
-    if (draw_due && window_shown && trace_clock_ns() - last_draw_ns >= DRAW_INTERVAL_NS) {
+    // Until the window is shown the texture only collects the frame. While
+    // input floods in, nothing is drawn: a draw may wait for the display
+    // (a software GL's for the X server's answer, behind everything the
+    // server has to send), and a compositor drops a client that stops
+    // reading for long. The last frame is drawn once the flood is read.
+    if (draw_due && window_shown && !sdl_input_flooding() && trace_clock_ns() - last_draw_ns >= DRAW_INTERVAL_NS) {
         draw();
     }
 }
