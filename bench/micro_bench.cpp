@@ -1,7 +1,8 @@
 // Micro-benchmarks of the game's own work on the largest board (30 x 28):
 // a new field, the board drawn, the whole-board flood fill with its drawing,
-// one idle pass of the game loop, and the window host's conversion of the
-// indexed frame (tests/sdl_convert_test.cpp holds it to its per-pixel rule).
+// one idle pass of the game loop, and the SDL host's conversion of the
+// indexed frame into its texture (tests/sdl/sdl_picture_test.cpp holds it to
+// its per-pixel rule).
 // Runs on the benchmark host: no display needed.
 #include <benchmark/benchmark.h>
 
@@ -14,7 +15,7 @@
 #include "bench_host.h"
 #include "devices/mouse.h"
 #include "field/field.h"
-#include "hosts/sdl/sdl_convert.h"
+#include "hosts/sdl/sdl_picture.h"
 #include "platform/display.h"
 #include "platform/framebuffer.h"
 #include "platform/random.h"
@@ -51,8 +52,7 @@ void new_field_bench(benchmark::State& state)
         new_field(mines);
         benchmark::ClobberMemory();
     }
-    state.SetLabel(std::to_string(columns) + "x" + std::to_string(rows) + ", " + std::to_string(mine_count) +
-                   " mines");
+    state.SetLabel(std::to_string(columns) + "x" + std::to_string(rows) + ", " + std::to_string(mine_count) + " mines");
 }
 BENCHMARK(new_field_bench)->Name("new_field")->ArgName("mines")->Arg(134)->Arg(700);
 
@@ -87,19 +87,15 @@ void flood_fill_bench(benchmark::State& state)
 }
 BENCHMARK(flood_fill_bench)->Name("flood_fill_with_drawing");
 
-// The same flood and then what the platform and the window host's surface
-// path do with it, short of handing it to the display: the display brings
-// its frame up to date in the boxes drawn, and the host converts that part
-// at the given scale.
+// The same flood and then what the platform and the SDL host do with it,
+// short of handing it to the renderer: the display brings its frame up to
+// date in the boxes drawn, and the host converts that part into the
+// texture's pixels (the renderer scales the texture).
 void flood_to_frame_bench(benchmark::State& state)
 {
-    int scale = static_cast<int>(state.range(0));
     start_program({"minehunt", "30", "28", "-1"});
     std::vector<uint8_t> after(static_cast<size_t>(SCREEN_WIDTH) * SCREEN_MAX_HEIGHT);
-    int area_w = SCREEN_WIDTH * scale, area_h = SCREEN_MAX_HEIGHT * scale;
-    std::vector<uint32_t> window(static_cast<size_t>(area_w) * static_cast<size_t>(area_h));
-    pixel_area area{reinterpret_cast<uint8_t*>(window.data()), static_cast<size_t>(area_w) * 4, area_w, area_h};
-    frame_placement placement{scale, 0, 0};
+    std::vector<uint32_t> texture(static_cast<size_t>(SCREEN_WIDTH) * SCREEN_MAX_HEIGHT);
     long changed_pixels = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -111,17 +107,17 @@ void flood_to_frame_bench(benchmark::State& state)
         display_present();
         bench_box changed = bench_last_present_box();
         if (changed.x0 < changed.x1) {
-            area_rect update = frame_to_area_rect(placement, area, changed.x0, changed.y0, changed.x1, changed.y1);
             compose_frame(after.data());
-            convert_frame_rect(indexed_frame{after.data(), SCREEN_WIDTH, SCREEN_MAX_HEIGHT, palette}, placement, 0,
-                               area, update);
-            changed_pixels = static_cast<long>(update.x1 - update.x0) * (update.y1 - update.y0);
+            picture_source frame{after.data(), SCREEN_WIDTH, SCREEN_MAX_HEIGHT, row_shape::square, palette};
+            convert_picture_rows(frame, changed.x0, changed.x1, changed.y0, changed.y1,
+                                 reinterpret_cast<uint8_t*>(texture.data()), SCREEN_WIDTH * 4);
+            changed_pixels = static_cast<long>(changed.x1 - changed.x0) * (changed.y1 - changed.y0);
         }
         benchmark::ClobberMemory();
     }
-    state.counters["window_pixels"] = static_cast<double>(changed_pixels);
+    state.counters["texture_pixels"] = static_cast<double>(changed_pixels);
 }
-BENCHMARK(flood_to_frame_bench)->Name("flood_to_converted_frame")->ArgName("scale")->Arg(1)->Arg(2);
+BENCHMARK(flood_to_frame_bench)->Name("flood_to_converted_frame");
 
 // One pass of the game loop that finds nothing to do: no key, no input, no
 // change of the clock. The host's wait returns at once; its event check
@@ -158,25 +154,27 @@ std::vector<uint8_t> game_frame()
     return frame;
 }
 
-// The whole indexed frame to the whole window at a whole-number scale.
+// The whole indexed frame to the texture's pixels.
 void convert_bench(benchmark::State& state)
 {
-    int scale = static_cast<int>(state.range(0));
     std::vector<uint8_t> frame = game_frame();
-    int area_w = SCREEN_WIDTH * scale, area_h = SCREEN_MAX_HEIGHT * scale;
-    std::vector<uint32_t> window(static_cast<size_t>(area_w) * static_cast<size_t>(area_h));
-    pixel_area area{reinterpret_cast<uint8_t*>(window.data()), static_cast<size_t>(area_w) * 4, area_w, area_h};
+    std::vector<uint32_t> texture(static_cast<size_t>(SCREEN_WIDTH) * SCREEN_MAX_HEIGHT);
+    picture_source source{frame.data(), SCREEN_WIDTH, SCREEN_MAX_HEIGHT, row_shape::square, palette};
     for (auto _ : state) {
-        convert_frame(indexed_frame{frame.data(), SCREEN_WIDTH, SCREEN_MAX_HEIGHT, palette},
-                      frame_placement{scale, 0, 0}, 0, area);
+        convert_picture_rows(source, 0, SCREEN_WIDTH, 0, SCREEN_MAX_HEIGHT, reinterpret_cast<uint8_t*>(texture.data()),
+                             SCREEN_WIDTH * 4);
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(window.size() * 4));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(texture.size() * 4));
 }
-BENCHMARK(convert_bench)->Name("convert_whole_frame")->ArgName("scale")->Arg(1)->Arg(2)->Arg(3)->Arg(4);
+BENCHMARK(convert_bench)->Name("convert_whole_frame");
 
 // The board's rectangle in a window at the given scale: what a whole-board
 // flood changes.
+struct area_rect {
+    int x0, y0, x1, y1;
+};
+
 area_rect board_rect(int scale)
 {
     return area_rect{100 * scale, 30 * scale, (100 + 450) * scale, (30 + 420) * scale};
@@ -205,17 +203,17 @@ void write_floor_bench(benchmark::State& state)
 }
 BENCHMARK(write_floor_bench)->Name("write_board_rect_floor")->ArgName("scale")->Arg(1)->Arg(2)->Arg(4);
 
-// Converting the board's rectangle at scale 2, warm, and right after the
-// process slept as the game does between two events: what the machine
+// Converting the board's rectangle into the texture, warm, and right after
+// the process slept as the game does between two events: what the machine
 // charges for waking up, which the trace's figures include and the warm
 // ones above do not.
 void convert_board_bench(benchmark::State& state)
 {
     bool after_sleep = state.range(0) != 0;
     std::vector<uint8_t> frame = game_frame();
-    int scale = 2, area_w = SCREEN_WIDTH * scale, area_h = SCREEN_MAX_HEIGHT * scale;
-    std::vector<uint32_t> window(static_cast<size_t>(area_w) * static_cast<size_t>(area_h));
-    pixel_area area{reinterpret_cast<uint8_t*>(window.data()), static_cast<size_t>(area_w) * 4, area_w, area_h};
+    std::vector<uint32_t> texture(static_cast<size_t>(SCREEN_WIDTH) * SCREEN_MAX_HEIGHT);
+    picture_source source{frame.data(), SCREEN_WIDTH, SCREEN_MAX_HEIGHT, row_shape::square, palette};
+    area_rect board = board_rect(1);
     for (auto _ : state) {
         if (after_sleep) {
             state.PauseTiming();
@@ -223,14 +221,14 @@ void convert_board_bench(benchmark::State& state)
             nanosleep(&pause, nullptr);
             state.ResumeTiming();
         }
-        convert_frame_rect(indexed_frame{frame.data(), SCREEN_WIDTH, SCREEN_MAX_HEIGHT, palette},
-                           frame_placement{scale, 0, 0}, 0, area, board_rect(scale));
+        uint8_t* out = reinterpret_cast<uint8_t*>(texture.data() + board.y0 * SCREEN_WIDTH + board.x0);
+        convert_picture_rows(source, static_cast<int16_t>(board.x0), static_cast<int16_t>(board.x1),
+                             static_cast<int16_t>(board.y0), static_cast<int16_t>(board.y1), out, SCREEN_WIDTH * 4);
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(convert_board_bench)->Name("convert_board_rect_scale2")->ArgName("after_100ms_sleep")->Arg(0);
-BENCHMARK(convert_board_bench)->Name("convert_board_rect_scale2")->ArgName("after_100ms_sleep")->Arg(1)->Iterations(20);
-
+BENCHMARK(convert_board_bench)->Name("convert_board_rect")->ArgName("after_100ms_sleep")->Arg(0);
+BENCHMARK(convert_board_bench)->Name("convert_board_rect")->ArgName("after_100ms_sleep")->Arg(1)->Iterations(20);
 
 // The platform's side of a present: the framebuffer copied and the pointer
 // painted over it.
