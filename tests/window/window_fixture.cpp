@@ -119,11 +119,11 @@ void window_test::start(const std::vector<std::string>& args, const std::vector<
                         int frame_height)
 {
     launch(args, environment, frame_height);
-    if (compositor_ != nullptr) {
-        window_ = compositor_->output_window(); // the game's surface is found in it
-    }
-    // The window is created hidden and mapped with the first frame.
-    bool found = !window_.empty() || poll_until(
+    // On a Wayland desktop the game's surface is found in the compositor's
+    // output; an X client's window is created hidden and mapped with the
+    // first frame.
+    window_ = compositor_ != nullptr ? compositor_->output_window() : "";
+    bool found = compositor_ != nullptr || poll_until(
         [this] {
             if (game_->ended()) {
                 return true;
