@@ -143,4 +143,17 @@ TEST_F(WindowStart, ClickAndKeyReachTheGameAndEscEndsIt)
     EXPECT_EQ(game().standard_error(), "");
 }
 
+// A compose table named by the environment that is no file to read (the
+// empty device, say, as a user may set it to skip compose sequences) leaves
+// nothing on standard error: Wayland's keyboard library would complain that
+// it cannot read it.
+TEST_F(WindowStart, ComposeTableThatIsNoFileLeavesStandardErrorEmpty)
+{
+    start({"5", "5", "-1"}, {"XCOMPOSEFILE=/dev/null"});
+    ASSERT_FALSE(HasFatalFailure());
+    xdotool({"key", "Escape"});
+    expect_exit_status(0);
+    EXPECT_EQ(game().standard_error(), "");
+}
+
 } // namespace
