@@ -2,9 +2,11 @@
 // see it: the time from the fork until its window first shows a drawn
 // picture and until it shows its complete first picture, its CPU use and
 // wakeups over an idle stretch and under pointer motion, the time from a
-// button release to the answer on screen, and its peak resident memory.
-// Used by the benchmark script for minehunt and its peers alike, so all are
-// measured the same way.
+// button release to the answer on screen (with the pointer still, and
+// while it moves), and its peak resident memory. The pointer moves through
+// XTest, as a mouse moves it: the server makes the same events, raw motion
+// included. Used by the benchmark script for minehunt, its peers and the
+// bare windows alike, so all are measured the same way.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -45,6 +47,9 @@ struct options {
     std::vector<int> motion_rates; // pointer motion at these rates (events a second)
     double motion_seconds = 2;
     bool click = false; // press and release at the window's centre
+    std::vector<int> motion_click_rates; // the same while the pointer moves at these rates
+    int motion_click_row = 127;          // the picture row watched then (see below)
+    const char* new_game_key = "space";  // what starts the next game before a click under motion
     long server_pid = -1; // the X server, whose CPU is counted too
     std::vector<char*> command;
 };
@@ -232,11 +237,13 @@ long status_kb(pid_t pid, const char* key)
 }
 
 
-// Run time and context switches (each one a wakeup or a preemption) summed
-// over every thread of a process.
+// Run time and voluntary context switches summed over every thread of a
+// process. A thread switches out voluntarily when it goes to sleep, so each
+// one is a wakeup; a preemption (the other kind) is another program's doing.
 struct process_counts {
     long long run_ns = 0;
     long long switches = 0;
+    long long preemptions = 0;
 };
 
 process_counts counts_of(long pid)
@@ -263,8 +270,10 @@ process_counts counts_of(long pid)
         std::ifstream status(task + "/status");
         std::string line;
         while (std::getline(status, line)) {
-            if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0) {
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0) {
                 counts.switches += std::atoll(line.c_str() + line.find(':') + 1);
+            } else if (line.rfind("nonvoluntary_ctxt_switches:", 0) == 0) {
+                counts.preemptions += std::atoll(line.c_str() + line.find(':') + 1);
             }
         }
     }
@@ -382,6 +391,12 @@ bool parse(int argc, char** argv, options& opts)
             opts.motion_seconds = std::atof(value);
         } else if (arg == "--click") {
             opts.click = std::string(value) == "centre";
+        } else if (arg == "--motion-click") {
+            opts.motion_click_rates.push_back(std::atoi(value));
+        } else if (arg == "--motion-click-row") {
+            opts.motion_click_row = std::atoi(value);
+        } else if (arg == "--new-game-key") {
+            opts.new_game_key = value;
         } else if (arg == "--server-pid") {
             opts.server_pid = std::atol(value);
         } else {
@@ -393,6 +408,42 @@ bool parse(int argc, char** argv, options& opts)
     }
     opts.command.push_back(nullptr);
     return opts.command.size() > 1;
+}
+
+// Moves the pointer to a point of the root window as a mouse does: through
+// XTest, so the server makes the events a real device makes, raw motion
+// included (a warp makes none).
+void move_pointer(Display* display, int root_x, int root_y)
+{
+    XTestFakeMotionEvent(display, DefaultScreen(display), root_x, root_y, CurrentTime);
+}
+
+// Point i of the circle the motion follows: 400 small steps a turn.
+void circle_point(int i, int centre_x, int centre_y, int radius, int& x, int& y)
+{
+    double angle = 6.283185307 * i / 400.0;
+    x = centre_x + static_cast<int>(radius * std::cos(angle));
+    y = centre_y + static_cast<int>(radius * std::sin(angle));
+}
+
+bool pointer_over(Display* display, Window window)
+{
+    Window root = None, child = None;
+    int root_x = 0, root_y = 0, x = 0, y = 0;
+    unsigned int mask = 0;
+    XQueryPointer(display, DefaultRootWindow(display), &root, &child, &root_x, &root_y, &x, &y, &mask);
+    return child == window;
+}
+
+void press_key(Display* display, const char* name)
+{
+    KeyCode code = XKeysymToKeycode(display, XStringToKeysym(name));
+    if (code == 0) {
+        return;
+    }
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    XSync(display, False);
 }
 
 void stop(pid_t pid)
@@ -419,7 +470,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr,
                      "usage: launch_probe [--idle S] [--settle S] [--timeout S] [--poll-us US] [--colours N]\n"
                      "                    [--dump FILE.ppm] [--complete S] [--motion HZ]... [--motion-seconds S]\n"
-                     "                    [--click centre] [--server-pid PID] -- PROGRAM [ARGS...]\n");
+                     "                    [--click centre] [--motion-click HZ]... [--motion-click-row ROW]\n"
+                     "                    [--new-game-key KEYSYM] [--server-pid PID] -- PROGRAM [ARGS...]\n");
         return 2;
     }
     // Our own connection is made before the clock starts.
@@ -434,6 +486,18 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "launch_probe: the display already shows a window; start on an empty one\n");
         return 1;
     }
+
+    // The pointer waits outside every window, at the screen's bottom right
+    // corner, where no program here opens its window: a window that opens
+    // under the pointer (where the last run left it) gets an enter and
+    // motion events at its start that no other start has. The keyboard
+    // goes back to the server's own starting state, following the pointer:
+    // a program that took the focus leaves it nowhere when it ends.
+    XSetInputFocus(display, PointerRoot, RevertToPointerRoot, CurrentTime);
+    int screen = DefaultScreen(display);
+    move_pointer(display, DisplayWidth(display, screen) - 1, DisplayHeight(display, screen) - 1);
+    XSync(display, False);
+    pause_micros(50000);
 
     double start = now_seconds();
     pid_t pid = fork();
@@ -557,6 +621,7 @@ int main(int argc, char** argv)
                         looks_rows.size(), masked_rows);
         }
     }
+    std::printf(" pointer_over_window=%d", pointer_over(display, window) ? 1 : 0);
 
     if (opts.idle_seconds > 0) {
         pause_micros(opts.settle_seconds * 1e6);
@@ -579,51 +644,53 @@ int main(int argc, char** argv)
     // circle, at each rate asked for: the program's run time and wakeups
     // per event, and the X server's run time per event beside them.
     int centre_x = width / 2, centre_y = height / 2;
+    int origin_x = 0, origin_y = 0;
+    Window child = None;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &origin_x, &origin_y, &child);
+    int radius = std::min(width, height) / 5;
     for (int rate : opts.motion_rates) {
         if (rate <= 0) {
             continue;
         }
-        XWarpPointer(display, None, window, 0, 0, 0, 0, centre_x, centre_y);
+        int x = 0, y = 0;
+        circle_point(0, origin_x + centre_x, origin_y + centre_y, radius, x, y);
+        move_pointer(display, x, y);
         XSync(display, False);
         pause_micros(300000);
         int events = static_cast<int>(rate * opts.motion_seconds);
-        int radius = std::min(width, height) / 5;
         process_counts before = counts_of(pid);
         process_counts server_before = counts_of(opts.server_pid);
         double begin = now_seconds();
-        for (int i = 0; i < events; ++i) {
-            double angle = 6.283185307 * i / 400.0;
-            XWarpPointer(display, None, window, 0, 0, 0, 0, centre_x + static_cast<int>(radius * std::cos(angle)),
-                         centre_y + static_cast<int>(radius * std::sin(angle)));
+        for (int i = 1; i <= events; ++i) {
+            circle_point(i, origin_x + centre_x, origin_y + centre_y, radius, x, y);
+            move_pointer(display, x, y);
             XFlush(display);
-            sleep_until(begin + (i + 1) / static_cast<double>(rate));
+            sleep_until(begin + i / static_cast<double>(rate));
         }
         XSync(display, False);
         pause_micros(100000); // the last events answered
         process_counts after = counts_of(pid);
         process_counts server_after = counts_of(opts.server_pid);
-        std::printf(" motion%d_us_per_event=%.1f motion%d_wakeups_per_event=%.2f motion%d_server_us_per_event=%.1f",
+        std::printf(" motion%d_us_per_event=%.1f motion%d_wakeups_per_event=%.2f motion%d_preemptions_per_event=%.2f"
+                    " motion%d_server_us_per_event=%.1f",
                     rate, static_cast<double>(after.run_ns - before.run_ns) / 1000.0 / events, rate,
                     static_cast<double>(after.switches - before.switches) / events, rate,
+                    static_cast<double>(after.preemptions - before.preemptions) / events, rate,
                     static_cast<double>(server_after.run_ns - server_before.run_ns) / 1000.0 / events);
     }
 
     // A press at the window's centre, then the release: the time from
     // sending the release to the row through that point changing.
     if (opts.click) {
-        int root_x = 0, root_y = 0;
-        Window child = None;
-        XTranslateCoordinates(display, window, DefaultRootWindow(display), centre_x, centre_y, &root_x, &root_y,
-                              &child);
-        XTestFakeMotionEvent(display, DefaultScreen(display), root_x, root_y, 0);
+        move_pointer(display, origin_x + centre_x, origin_y + centre_y);
         XSync(display, False);
         pause_micros(300000);
-        XTestFakeButtonEvent(display, 1, True, 0);
+        XTestFakeButtonEvent(display, 1, True, CurrentTime);
         XSync(display, False);
         pause_micros(300000);
         std::vector<unsigned long> before = window_row(display, window, width, centre_y);
         double released = now_seconds();
-        XTestFakeButtonEvent(display, 1, False, 0);
+        XTestFakeButtonEvent(display, 1, False, CurrentTime);
         XFlush(display);
         double changed_at = -1;
         while (now_seconds() - released < 2) {
@@ -635,6 +702,63 @@ int main(int argc, char** argv)
         }
         if (changed_at > 0) {
             std::printf(" click_ms=%.3f", (changed_at - released) * 1000.0);
+        }
+    }
+
+    // The same click while the pointer keeps moving round the circle at
+    // each rate: a new game first (a key), then the press and, 0.3 s
+    // later, the release wherever the pointer is then, with the motion going
+    // on throughout. The row watched is a row of the picture (640 x 480,
+    // scaled by the window's whole scale and centred) that the pointer and
+    // the square under it never touch: for minehunt's 30 x 28 board, row
+    // 127 lies in the sixth row of squares, above the circle. A host that
+    // holds a button's effect back behind motion shows it here.
+    int scale = std::max(1, std::min(width / 640, height / 480));
+    int watched = (height - 480 * scale) / 2 + opts.motion_click_row * scale + scale / 2;
+    for (int rate : opts.motion_click_rates) {
+        if (rate <= 0 || watched < 0 || watched >= height) {
+            continue;
+        }
+        press_key(display, opts.new_game_key);
+        pause_micros(500000);
+        int x = 0, y = 0;
+        circle_point(0, origin_x + centre_x, origin_y + centre_y, radius, x, y);
+        move_pointer(display, x, y);
+        XSync(display, False);
+        pause_micros(300000);
+        double begin = now_seconds();
+        double pressed_at = -1, released_at = -1, changed_at = -1;
+        std::vector<unsigned long> before;
+        for (int i = 1; now_seconds() - begin < 4; ++i) {
+            sleep_until(begin + i / static_cast<double>(rate));
+            circle_point(i, origin_x + centre_x, origin_y + centre_y, radius, x, y);
+            move_pointer(display, x, y);
+            XFlush(display);
+            double now = now_seconds();
+            if (pressed_at < 0 && now - begin >= 0.3) {
+                XTestFakeButtonEvent(display, 1, True, CurrentTime);
+                XFlush(display);
+                pressed_at = now;
+            } else if (pressed_at >= 0 && released_at < 0 && now - pressed_at >= 0.3) {
+                before = window_row(display, window, width, watched);
+                XTestFakeButtonEvent(display, 1, False, CurrentTime);
+                XFlush(display);
+                released_at = now_seconds();
+            }
+            // Between two moves the row is read as often as there is time.
+            while (released_at >= 0 && changed_at < 0 && now_seconds() < begin + (i + 1) / static_cast<double>(rate)) {
+                std::vector<unsigned long> row = window_row(display, window, width, watched);
+                if (!row.empty() && row != before) {
+                    changed_at = now_seconds();
+                }
+            }
+            if (changed_at >= 0 || (released_at >= 0 && now_seconds() - released_at > 2)) {
+                break;
+            }
+        }
+        XSync(display, False);
+        if (changed_at > 0) {
+            std::printf(" motion%d_click_ms=%.3f", rate, (changed_at - released_at) * 1000.0);
         }
     }
     std::printf(" vm_hwm_kb=%ld\n", status_kb(pid, "VmHWM"));

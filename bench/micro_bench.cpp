@@ -1,9 +1,8 @@
 // Micro-benchmarks of the game's own work on the largest board (30 x 28):
 // a new field, the board drawn, the whole-board flood fill with its drawing,
 // one idle pass of the game loop, and the SDL host's conversion of the
-// indexed frame into its texture (tests/sdl/sdl_picture_test.cpp holds it to
-// its per-pixel rule).
-// Runs on the benchmark host: no display needed.
+// indexed frame into its texture's pixels. Runs on the benchmark host: no
+// display needed.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -52,7 +51,8 @@ void new_field_bench(benchmark::State& state)
         new_field(mines);
         benchmark::ClobberMemory();
     }
-    state.SetLabel(std::to_string(columns) + "x" + std::to_string(rows) + ", " + std::to_string(mine_count) + " mines");
+    state.SetLabel(std::to_string(columns) + "x" + std::to_string(rows) + ", " + std::to_string(mine_count) +
+                   " mines");
 }
 BENCHMARK(new_field_bench)->Name("new_field")->ArgName("mines")->Arg(134)->Arg(700);
 
@@ -87,15 +87,29 @@ void flood_fill_bench(benchmark::State& state)
 }
 BENCHMARK(flood_fill_bench)->Name("flood_fill_with_drawing");
 
+// The board's box of the frame: what a whole-board flood changes.
+constexpr int16_t BOARD_X0 = 100, BOARD_Y0 = 30, BOARD_X1 = 100 + 450, BOARD_Y1 = 30 + 420;
+
+// The texture's pixels of the frame's 16 colours, as the SDL host makes them.
+std::vector<uint32_t> texture_colours()
+{
+    std::vector<uint32_t> colours(16);
+    for (int i = 0; i < 16; i++) {
+        colours[static_cast<size_t>(i)] = 0xFF000000u | palette[i];
+    }
+    return colours;
+}
+
 // The same flood and then what the platform and the SDL host do with it,
-// short of handing it to the renderer: the display brings its frame up to
+// short of handing it to the display: the display brings its frame up to
 // date in the boxes drawn, and the host converts that part into the
-// texture's pixels (the renderer scales the texture).
-void flood_to_frame_bench(benchmark::State& state)
+// texture's pixels.
+void flood_to_picture_bench(benchmark::State& state)
 {
     start_program({"minehunt", "30", "28", "-1"});
     std::vector<uint8_t> after(static_cast<size_t>(SCREEN_WIDTH) * SCREEN_MAX_HEIGHT);
-    std::vector<uint32_t> texture(static_cast<size_t>(SCREEN_WIDTH) * SCREEN_MAX_HEIGHT);
+    std::vector<uint32_t> picture(static_cast<size_t>(SCREEN_WIDTH) * SCREEN_MAX_HEIGHT);
+    std::vector<uint32_t> colours = texture_colours();
     long changed_pixels = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -108,16 +122,17 @@ void flood_to_frame_bench(benchmark::State& state)
         bench_box changed = bench_last_present_box();
         if (changed.x0 < changed.x1) {
             compose_frame(after.data());
-            picture_source frame{after.data(), SCREEN_WIDTH, SCREEN_MAX_HEIGHT, row_shape::square, palette};
-            convert_picture_rows(frame, changed.x0, changed.x1, changed.y0, changed.y1,
-                                 reinterpret_cast<uint8_t*>(texture.data()), SCREEN_WIDTH * 4);
+            picture_source frame{after.data(), SCREEN_WIDTH, SCREEN_MAX_HEIGHT, row_shape::square, colours.data()};
+            convert_picture_rows(frame, static_cast<int16_t>(changed.x0), static_cast<int16_t>(changed.x1),
+                                 static_cast<int16_t>(changed.y0), static_cast<int16_t>(changed.y1),
+                                 reinterpret_cast<uint8_t*>(picture.data()), SCREEN_WIDTH * 4);
             changed_pixels = static_cast<long>(changed.x1 - changed.x0) * (changed.y1 - changed.y0);
         }
         benchmark::ClobberMemory();
     }
-    state.counters["texture_pixels"] = static_cast<double>(changed_pixels);
+    state.counters["pixels"] = static_cast<double>(changed_pixels);
 }
-BENCHMARK(flood_to_frame_bench)->Name("flood_to_converted_frame");
+BENCHMARK(flood_to_picture_bench)->Name("flood_to_converted_picture");
 
 // One pass of the game loop that finds nothing to do: no key, no input, no
 // change of the clock. The host's wait returns at once; its event check
@@ -154,81 +169,63 @@ std::vector<uint8_t> game_frame()
     return frame;
 }
 
-// The whole indexed frame to the texture's pixels.
+// The whole frame, or the flood's box of it, into the texture's pixels.
 void convert_bench(benchmark::State& state)
 {
-    std::vector<uint8_t> frame = game_frame();
-    std::vector<uint32_t> texture(static_cast<size_t>(SCREEN_WIDTH) * SCREEN_MAX_HEIGHT);
-    picture_source source{frame.data(), SCREEN_WIDTH, SCREEN_MAX_HEIGHT, row_shape::square, palette};
+    bool board = state.range(0) != 0;
+    std::vector<uint8_t> pixels = game_frame();
+    std::vector<uint32_t> picture(static_cast<size_t>(SCREEN_WIDTH) * SCREEN_MAX_HEIGHT);
+    std::vector<uint32_t> colours = texture_colours();
+    picture_source frame{pixels.data(), SCREEN_WIDTH, SCREEN_MAX_HEIGHT, row_shape::square, colours.data()};
+    int16_t x0 = board ? BOARD_X0 : 0, x1 = board ? BOARD_X1 : SCREEN_WIDTH;
+    int16_t y0 = board ? BOARD_Y0 : 0, y1 = board ? BOARD_Y1 : SCREEN_MAX_HEIGHT;
     for (auto _ : state) {
-        convert_picture_rows(source, 0, SCREEN_WIDTH, 0, SCREEN_MAX_HEIGHT, reinterpret_cast<uint8_t*>(texture.data()),
-                             SCREEN_WIDTH * 4);
+        convert_picture_rows(frame, x0, x1, y0, y1, reinterpret_cast<uint8_t*>(picture.data()), SCREEN_WIDTH * 4);
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(texture.size() * 4));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * (x1 - x0) * (y1 - y0) * 4);
 }
-BENCHMARK(convert_bench)->Name("convert_whole_frame");
+BENCHMARK(convert_bench)->Name("convert_picture")->ArgName("board")->Arg(0)->Arg(1);
 
-// The board's rectangle in a window at the given scale: what a whole-board
-// flood changes.
-struct area_rect {
-    int x0, y0, x1, y1;
-};
-
-area_rect board_rect(int scale)
-{
-    return area_rect{100 * scale, 30 * scale, (100 + 450) * scale, (30 + 420) * scale};
-}
-
-// The floor under converting a flood: only writing the same bytes, in the
-// same rows, with nothing to look up.
+// The floor under converting the flood's box: only writing the same bytes,
+// in the same rows, with nothing to look up.
 void write_floor_bench(benchmark::State& state)
 {
-    int scale = static_cast<int>(state.range(0));
-    int area_w = SCREEN_WIDTH * scale, area_h = SCREEN_MAX_HEIGHT * scale;
-    std::vector<uint32_t> window(static_cast<size_t>(area_w) * static_cast<size_t>(area_h));
-    area_rect board = board_rect(scale);
-    auto row_bytes = static_cast<size_t>(board.x1 - board.x0) * 4;
+    std::vector<uint32_t> picture(static_cast<size_t>(SCREEN_WIDTH) * SCREEN_MAX_HEIGHT);
+    auto row_bytes = static_cast<size_t>(BOARD_X1 - BOARD_X0) * 4;
     int fill = 0;
     for (auto _ : state) {
         fill++;
-        for (int y = board.y0; y < board.y1; ++y) {
-            std::memset(window.data() + static_cast<size_t>(y) * static_cast<size_t>(area_w) + board.x0, fill,
-                        row_bytes);
+        for (int y = BOARD_Y0; y < BOARD_Y1; ++y) {
+            std::memset(picture.data() + static_cast<size_t>(y) * SCREEN_WIDTH + BOARD_X0, fill, row_bytes);
         }
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                            static_cast<int64_t>(row_bytes * static_cast<size_t>(board.y1 - board.y0)));
+                            static_cast<int64_t>(row_bytes * static_cast<size_t>(BOARD_Y1 - BOARD_Y0)));
 }
-BENCHMARK(write_floor_bench)->Name("write_board_rect_floor")->ArgName("scale")->Arg(1)->Arg(2)->Arg(4);
+BENCHMARK(write_floor_bench)->Name("write_board_box_floor");
 
-// Converting the board's rectangle into the texture, warm, and right after
-// the process slept as the game does between two events: what the machine
-// charges for waking up, which the trace's figures include and the warm
-// ones above do not.
-void convert_board_bench(benchmark::State& state)
+// Converting the flood's box warm, and right after the process slept as
+// the game does between two events: what the machine charges for waking
+// up, which the trace's figures include and the warm ones above do not.
+void convert_after_sleep_bench(benchmark::State& state)
 {
-    bool after_sleep = state.range(0) != 0;
-    std::vector<uint8_t> frame = game_frame();
-    std::vector<uint32_t> texture(static_cast<size_t>(SCREEN_WIDTH) * SCREEN_MAX_HEIGHT);
-    picture_source source{frame.data(), SCREEN_WIDTH, SCREEN_MAX_HEIGHT, row_shape::square, palette};
-    area_rect board = board_rect(1);
+    std::vector<uint8_t> pixels = game_frame();
+    std::vector<uint32_t> picture(static_cast<size_t>(SCREEN_WIDTH) * SCREEN_MAX_HEIGHT);
+    std::vector<uint32_t> colours = texture_colours();
+    picture_source frame{pixels.data(), SCREEN_WIDTH, SCREEN_MAX_HEIGHT, row_shape::square, colours.data()};
     for (auto _ : state) {
-        if (after_sleep) {
-            state.PauseTiming();
-            timespec pause{0, 100000000}; // 100 ms
-            nanosleep(&pause, nullptr);
-            state.ResumeTiming();
-        }
-        uint8_t* out = reinterpret_cast<uint8_t*>(texture.data() + board.y0 * SCREEN_WIDTH + board.x0);
-        convert_picture_rows(source, static_cast<int16_t>(board.x0), static_cast<int16_t>(board.x1),
-                             static_cast<int16_t>(board.y0), static_cast<int16_t>(board.y1), out, SCREEN_WIDTH * 4);
+        state.PauseTiming();
+        timespec pause{0, 100000000}; // 100 ms
+        nanosleep(&pause, nullptr);
+        state.ResumeTiming();
+        convert_picture_rows(frame, BOARD_X0, BOARD_X1, BOARD_Y0, BOARD_Y1, reinterpret_cast<uint8_t*>(picture.data()),
+                             SCREEN_WIDTH * 4);
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(convert_board_bench)->Name("convert_board_rect")->ArgName("after_100ms_sleep")->Arg(0);
-BENCHMARK(convert_board_bench)->Name("convert_board_rect")->ArgName("after_100ms_sleep")->Arg(1)->Iterations(20);
+BENCHMARK(convert_after_sleep_bench)->Name("convert_board_after_100ms_asleep")->Iterations(20);
 
 // The platform's side of a present: the framebuffer copied and the pointer
 // painted over it.

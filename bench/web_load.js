@@ -1,8 +1,13 @@
 // The browser's load-to-board time: headless Chromium opens the built page
-// and, in a fresh context each round, the time from navigation start to the
-// first animation frame whose canvas shows the board and the mines line is
-// read from inside the page. Beside it, the same for a bare page whose
-// canvas is filled by a one-line script: the floor of loading any page.
+// in a fresh context each round and, at every animation frame from
+// navigation start on, the whole canvas is copied and reduced to one hash a
+// row. The last look (after LOOK_MS) is the complete picture; rows that
+// still change from half a second after the first drawn look on (the time
+// line) and the rest of their line of text do not count; the first look
+// equal to the last on every other row is when the complete picture was
+// there, from navigation start. The same rule as the window probe's.
+// Beside it, the same for a bare page whose canvas is filled in three
+// colours by a few lines of script: the floor of loading any page.
 //   node bench/web_load.js SITE_DIR ROUNDS   (NODE_PATH has playwright-core)
 'use strict';
 
@@ -13,11 +18,14 @@ const { chromium } = require('playwright-core');
 
 const site = path.resolve(process.argv[2] || 'build/web');
 const rounds = Number(process.argv[3] || 5);
+const LOOK_MS = 2500;
 
 const BARE_PAGE = `<!doctype html><html><head><meta charset="utf-8"><title>bare</title></head>
 <body style="margin:0;background:#000"><canvas id="screen" width="640" height="480"></canvas>
 <script>const c = document.getElementById('screen').getContext('2d');
-c.fillStyle = '#aaaaaa'; c.fillRect(0, 0, 640, 480);</script></body></html>`;
+const stripes = ['#aaaaaa', '#ffffff', '#555555'];
+for (let x = 0; x < 640; x += 15) { c.fillStyle = stripes[(x / 15) % 3]; c.fillRect(x, 0, 15, 480); }</script>
+</body></html>`;
 
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.css': 'text/css' };
 
@@ -37,45 +45,90 @@ function median(values) {
   return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 }
 
-// Milliseconds from navigation start to the first frame passing `drawn`,
-// checked at every animation frame inside the page.
-async function loadTime(browser, url, drawn) {
-  const context = await browser.newContext({ viewport: { width: 1280, height: 1024 } });
-  const page = await context.newPage();
-  await page.goto(url, { waitUntil: 'commit' });
-  const handle = await page.waitForFunction(drawn, null, { polling: 'raf', timeout: 20000 });
-  const ms = await handle.jsonValue();
-  await context.close();
-  return ms;
+// Runs in the page before its own scripts: at every animation frame until
+// LOOK_MS, the canvas copied into a canvas of our own (so the page's
+// canvas gets no context from us) and kept as one hash a row, with the
+// colours of its middle row counted.
+function recordLooks(lookMs) {
+  const looks = [];
+  window.minehuntLooks = looks;
+  let copy = null;
+  const look = () => {
+    const at = performance.now();
+    const canvas = document.getElementById('screen');
+    if (canvas && canvas.width > 0 && canvas.height > 0) {
+      if (!copy || copy.canvas.width !== canvas.width || copy.canvas.height !== canvas.height) {
+        const element = document.createElement('canvas');
+        element.width = canvas.width;
+        element.height = canvas.height;
+        copy = element.getContext('2d', { willReadFrequently: true });
+      }
+      copy.clearRect(0, 0, canvas.width, canvas.height);
+      copy.drawImage(canvas, 0, 0);
+      const pixels = new Uint32Array(copy.getImageData(0, 0, canvas.width, canvas.height).data.buffer);
+      const rows = new Uint32Array(canvas.height);
+      for (let y = 0; y < canvas.height; y++) {
+        let hash = 2166136261;
+        for (let x = y * canvas.width, end = x + canvas.width; x < end; x++) hash = Math.imul(hash ^ pixels[x], 16777619);
+        rows[y] = hash;
+      }
+      const middle = new Set();
+      for (let x = (canvas.height >> 1) * canvas.width, end = x + canvas.width; x < end && middle.size < 3; x++) {
+        middle.add(pixels[x]);
+      }
+      looks.push({ at, rows, colours: middle.size });
+    }
+    if (at < lookMs) requestAnimationFrame(look);
+  };
+  requestAnimationFrame(look);
 }
 
-// The game's page: light grey board squares and light red mines line on
-// the canvas. Returns performance.now() once both are there.
-function boardShown() {
-  const canvas = document.getElementById('screen');
-  if (!canvas || canvas.width < 640) return false;
-  const data = canvas.getContext('2d').getImageData(0, 0, 640, 240).data;
-  const at = (x, y) => {
-    const i = (y * 640 + x) * 4;
-    return (data[i] << 16) | (data[i + 1] << 8) | data[i + 2];
-  };
-  let board = false;
-  let mines = false;
-  for (let y = 0; y < 240 && !(board && mines); y++) {
-    for (let x = 0; x < 640; x += 1) {
-      const colour = at(x, y);
-      if (colour === 0xaaaaaa) board = true;
-      else if (colour === 0xff5555 && x < 100) mines = true;
+// The looks judged as the window probe judges a window's: times in
+// milliseconds from navigation start of the first drawn look (three
+// colours on the middle row) and of the complete picture.
+function judgeLooks() {
+  const looks = window.minehuntLooks;
+  const first = looks.findIndex((look) => look.colours >= 3);
+  if (first < 0) return { drawn: NaN, complete: NaN, masked: 0 };
+  const drawnAt = looks[first].at;
+  const last = looks[looks.length - 1].rows;
+  const height = last.length;
+  const masked = new Array(height).fill(false);
+  for (let i = first + 1; i < looks.length; i++) {
+    if (looks[i - 1].at - drawnAt < 500 || looks[i].rows.length !== height) continue;
+    for (let y = 0; y < height; y++) masked[y] = masked[y] || looks[i].rows[y] !== looks[i - 1].rows[y];
+  }
+  // A clock's digits change, its label does not: each run of masked rows
+  // (gaps of up to 32 rows joined) widened by half its height either side.
+  const widened = new Array(height).fill(false);
+  for (let y = 0; y < height;) {
+    if (!masked[y]) { y++; continue; }
+    let lastRow = y;
+    for (let next = y + 1; next < height && next <= lastRow + 32; next++) if (masked[next]) lastRow = next;
+    const half = Math.floor((lastRow - y + 1) / 2) + 1;
+    for (let row = Math.max(0, y - half); row <= Math.min(height - 1, lastRow + half); row++) widened[row] = true;
+    y = lastRow + 1;
+  }
+  let complete = looks[looks.length - 1].at;
+  for (let i = first; i < looks.length; i++) {
+    const rows = looks[i].rows;
+    if (rows.length === height && rows.every((hash, y) => widened[y] || hash === last[y])) {
+      complete = looks[i].at;
+      break;
     }
   }
-  return board && mines ? performance.now() : false;
+  return { drawn: drawnAt, complete, masked: widened.filter((m) => m).length };
 }
 
-function bareShown() {
-  const canvas = document.getElementById('screen');
-  if (!canvas) return false;
-  const pixel = canvas.getContext('2d').getImageData(320, 240, 1, 1).data;
-  return pixel[0] === 0xaa ? performance.now() : false;
+async function loadTimes(browser, url) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 1024 } });
+  await context.addInitScript(recordLooks, LOOK_MS);
+  const page = await context.newPage();
+  await page.goto(url, { waitUntil: 'commit' });
+  await page.waitForFunction((lookMs) => performance.now() >= lookMs + 100, LOOK_MS, { polling: 100, timeout: 20000 });
+  const times = await page.evaluate(judgeLooks);
+  await context.close();
+  return times;
 }
 
 (async () => {
@@ -100,15 +153,21 @@ function bareShown() {
   const browser = await chromium.launch({ executablePath: chromiumPath() });
   try {
     // One load of each first, not counted: the browser's own caches warm.
-    await loadTime(browser, `${origin}/index.html`, boardShown);
-    await loadTime(browser, `${origin}/bare.html`, bareShown);
+    await loadTimes(browser, `${origin}/index.html`);
+    await loadTimes(browser, `${origin}/bare.html`);
     const game = [];
+    const drawn = [];
     const bare = [];
+    let masked = 0;
     for (let i = 0; i < rounds; i++) {
-      game.push(await loadTime(browser, `${origin}/index.html`, boardShown));
-      bare.push(await loadTime(browser, `${origin}/bare.html`, bareShown));
+      const times = await loadTimes(browser, `${origin}/index.html`);
+      game.push(times.complete);
+      drawn.push(times.drawn);
+      masked = Math.max(masked, times.masked);
+      bare.push((await loadTimes(browser, `${origin}/bare.html`)).complete);
     }
-    console.log(`web_board_ms=${median(game).toFixed(1)} web_bare_ms=${median(bare).toFixed(1)} rounds=${rounds}`);
+    console.log(`web_board_ms=${median(game).toFixed(1)} web_drawn_ms=${median(drawn).toFixed(1)} ` +
+      `web_bare_ms=${median(bare).toFixed(1)} web_masked_rows=${masked} rounds=${rounds}`);
   } finally {
     await browser.close();
     server.close();

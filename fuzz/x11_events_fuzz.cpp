@@ -54,11 +54,20 @@ void read_connection()
 // The keyboard: a keysym at level 0 for each keycode, from a list of the
 // keys that matter (letters, digits, the ones with codes of their own, the
 // keypad, the modifiers, F11 and Enter with Alt).
-constexpr KeySym KEYS[] = {XK_a,      XK_q,        XK_z,        XK_1,       XK_0,      XK_space,    XK_minus,
-                           XK_Escape, XK_Return,   XK_KP_Enter, XK_Tab,     XK_BackSpace, XK_F1,    XK_F4,
-                           XK_F11,    XK_F12,      XK_Up,       XK_Delete,  XK_KP_Home, XK_KP_7,   XK_KP_Decimal,
-                           XK_Alt_L,  XK_Shift_L,  XK_Control_L, XK_Num_Lock, XK_ISO_Level3_Shift, XK_eacute,
-                           0x01000416};
+constexpr KeySym KEYS[] = {XK_a,          XK_q,
+                           XK_z,          XK_1,
+                           XK_0,          XK_space,
+                           XK_minus,      XK_Escape,
+                           XK_Return,     XK_KP_Enter,
+                           XK_Tab,        XK_BackSpace,
+                           XK_F1,         XK_F4,
+                           XK_F11,        XK_F12,
+                           XK_Up,         XK_Delete,
+                           XK_KP_Home,    XK_KP_7,
+                           XK_KP_Decimal, XK_Alt_L,
+                           XK_Shift_L,    XK_Control_L,
+                           XK_Num_Lock,   XK_ISO_Level3_Shift,
+                           XK_eacute,     0x01000416};
 constexpr int KEY_COUNT = sizeof KEYS / sizeof KEYS[0];
 
 KeySym keysym_of(unsigned keycode)
@@ -184,15 +193,33 @@ window_layout current_layout()
 {
     return layout_picture(std::max(x11.width, 1), std::max(x11.height, 1), x11.frame_width, x11.picture_height);
 }
-void repaint_window() { repaints++; }
+void repaint_window()
+{
+    repaints++;
+}
 void show_window_when_ready() {}
-void toggle_fullscreen() { fullscreen_toggles++; }
-bool present_open(const char**) { return true; }
+void toggle_fullscreen()
+{
+    fullscreen_toggles++;
+}
+bool present_open(const char**)
+{
+    return true;
+}
 void present_close() {}
 void x11_shutdown() {}
-bool host_pointer_present() { return true; }
-bool host_video_init(const char**) { return true; }
-host_adapter host_video_open(const char**) { return HOST_ADAPTER_VGA; }
+bool host_pointer_present()
+{
+    return true;
+}
+bool host_video_init(const char**)
+{
+    return true;
+}
+host_adapter host_video_open(const char**)
+{
+    return HOST_ADAPTER_VGA;
+}
 void host_video_close() {}
 void host_present(const host_frame&) {}
 void host_awaiting_key(bool) {}
@@ -221,7 +248,7 @@ struct byte_reader {
 // The model: what the driver should hold once it has taken every event.
 struct model_state {
     uint16_t buttons = 0;
-    int16_t x = 320, y = 240;   // the last position handed over, unclamped
+    int16_t x = 320, y = 240;      // the last position handed over, unclamped
     int32_t width = 0, height = 0; // the window, as the events configured it
     row_shape shape = row_shape::tall;
     int16_t frame_height = 480;
@@ -229,8 +256,8 @@ struct model_state {
 
     void point(int wx, int wy)
     {
-        window_layout at = layout_picture(std::max(width, 1), std::max(height, 1), 640,
-                                          picture_height(frame_height, shape));
+        window_layout at =
+            layout_picture(std::max(width, 1), std::max(height, 1), 640, picture_height(frame_height, shape));
         window_to_frame(at, frame_height, shape, wx, wy, &x, &y);
     }
     void press(int button, bool down)

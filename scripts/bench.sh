@@ -1,22 +1,36 @@
 #!/usr/bin/env bash
 # What `make bench` runs: builds the release game and the benchmarks into
-# build/bench and prints one table. Whole processes of minehunt and its peers
-# sgt-mines and gnome-mines, in turn, under an Xvfb of our own at three
-# screen sizes (minehunt opens at scale 1, 2 and 4 there; the peers get the
-# same GDK_SCALE): first complete picture, peak memory, click to screen,
-# CPU and wakeups under pointer motion and idle, all seen from outside by
-# bench/launch_probe. Then the browser's load-to-board time, Google
-# Benchmark figures of the game's work and of the host's SDL calls, and the
+# build/bench and prints one table. Whole processes, in turn, under an Xvfb
+# of our own at three screen sizes (minehunt opens at scale 1, 2 and 4
+# there): each minehunt binary measured (by default the X11 host
+# `minehunt` and the SDL host `minehunt-sdl` just built), the peers
+# sgt-mines and gnome-mines (with the same GDK_SCALE), and the bare windows
+# that bound what any program can do here (an X11 window presenting as the
+# X11 host does, one that only fills its window, an SDL window presenting
+# as the SDL host does). All are seen from outside by bench/launch_probe:
+# first complete picture, peak memory, release to screen, CPU and wakeups
+# under pointer motion made through XTest, release to screen while the
+# pointer moves, and idle. Then the browser's load-to-board time,
+# Google Benchmark figures of the game's work and of SDL's calls, and the
 # host's own trace from an input event to the frame handed to the display.
 # docs/performance.md reads it.
 
 # Settings, from the environment:
-#   BENCH_RUNS=3          runs of each program at each scale (medians)
+#   BENCH_RUNS=3          rounds: in each, every program once at each scale
+#                         (medians; the order turns round from one round
+#                         to the next)
 #   BENCH_IDLE_SECONDS=3  length of the idle stretch
 #   BENCH_CLICKS=7        clicks per trace latency figure
 #   BENCH_WEB_ROUNDS=5    page loads of each page
-#   BENCH_GAME=path       another minehunt binary to measure (an older
-#                         build, say) in place of the one just built
+#   BENCH_GAMES="label=path ..."
+#                         the minehunt binaries to measure, each under its
+#                         label (another build's, say, beside the ones just
+#                         built: BENCH_GAMES="main=old/minehunt x11=build/
+#                         bench/minehunt sdl=build/bench/minehunt-sdl")
+#   BENCH_GAME=path       one binary measured as `minehunt` in place of the
+#                         one just built
+#   BENCH_RAW=dir         keeps every run's line there (PROGRAM.SCALE.txt,
+#                         the probe's key=value output) and the traces
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
@@ -38,10 +52,19 @@ for program in Xvfb xdotool setpriv emcmake node npm chromium; do
     command -v "$program" >/dev/null || fail "$program is missing (scripts/setup.sh bench installs it)"
 done
 
+[ -f build/web/index.html ] || fail "build/web is missing (make bench builds it first: make web)"
+
 say "building into $build"
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DMINEHUNT_BENCH=ON -DMINEHUNT_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$jobs" --target minehunt minehunt_micro_bench minehunt_sdl_bench launch_probe \
-    minehunt_field_probe bare_sdl_window >/dev/null
+cmake --preset bench >/dev/null
+targets=(minehunt minehunt_micro_bench launch_probe minehunt_field_probe bare_x11_render bare_x11_fill)
+# The SDL host and what measures it, where SDL2 is there.
+known=$(cmake --build "$build" --target help)
+for target in minehunt-sdl minehunt_sdl_bench bare_sdl_window; do
+    if grep -Eq "^(\.\.\. )?$target(:| |\$)" <<<"$known"; then
+        targets+=("$target")
+    fi
+done
+cmake --build --preset bench -j "$jobs" --target "${targets[@]}" >/dev/null
 
 # Everything the run leaves lives here and goes when it ends, as do the
 # X servers and any program still running.
@@ -56,16 +79,47 @@ cleanup() {
     for pid in "${pids[@]}"; do
         wait "$pid" 2>/dev/null || true
     done
+    if [ -n "${BENCH_RAW:-}" ]; then
+        mkdir -p "$BENCH_RAW"
+        cp "$work"/*.txt "$BENCH_RAW/" 2>/dev/null || true
+    fi
     rm -rf "$work"
 }
 trap cleanup EXIT
 
+# The games: label=path words. Each is copied where the user the programs
+# run as can read it.
+if [ -n "${BENCH_GAMES:-}" ]; then
+    read -r -a game_words <<<"$BENCH_GAMES"
+else
+    game_words=("minehunt=${BENCH_GAME:-$build/minehunt}")
+    if [ -z "${BENCH_GAME:-}" ] && [ -x "$build/minehunt-sdl" ]; then
+        game_words+=("minehunt-sdl=$build/minehunt-sdl")
+    fi
+fi
 mkdir -p "$work/bin" "$work/home"
-cp "${BENCH_GAME:-$build/minehunt}" "$work/bin/minehunt"
-cp "$build/bench/launch_probe" "$build/bench/bare_sdl_window" "$work/bin/"
-game="$work/bin/minehunt"
+games=()
+declare -A game_path
+for word in "${game_words[@]}"; do
+    label=${word%%=*}
+    path=${word#*=}
+    [ "$label" != "$word" ] && [ -n "$label" ] || fail "BENCH_GAMES: '$word' is not label=path"
+    [[ "$label" =~ ^[A-Za-z0-9._-]+$ ]] || fail "BENCH_GAMES: the label '$label' is not a plain word"
+    [ -x "$path" ] || fail "BENCH_GAMES: $path is not a program"
+    mkdir -p "$work/bin/$label"
+    cp "$path" "$work/bin/$label/minehunt"
+    game_path[$label]="$work/bin/$label/minehunt"
+    games+=("$label")
+done
+cp "$build/bench/launch_probe" "$build/bench/bare_x11_render" "$build/bench/bare_x11_fill" "$work/bin/"
 probe="$work/bin/launch_probe"
-bare="$work/bin/bare_sdl_window"
+bares=(bare-render bare-fill)
+declare -A bare_path=([bare-render]="$work/bin/bare_x11_render" [bare-fill]="$work/bin/bare_x11_fill")
+if [ -x "$build/bench/bare_sdl_window" ]; then
+    cp "$build/bench/bare_sdl_window" "$work/bin/"
+    bares+=(bare-sdl)
+    bare_path[bare-sdl]="$work/bin/bare_sdl_window"
+fi
 
 # The programs run as a desktop user runs them. Started as root, the script
 # runs them as nobody: libX11, for one, treats root differently (it never
@@ -104,47 +158,81 @@ median() {
 }
 # Values of key=value in lines on standard input.
 values() { awk -v key="$1=" '{ for (i = 1; i <= NF; i++) if (index($i, key) == 1) print substr($i, length(key) + 1) }'; }
+load_average() { cut -d ' ' -f 1-3 /proc/loadavg; }
 
 # --- whole processes ---------------------------------------------------------
 # Each program on its largest standard board: minehunt's 30 x 28 without
 # mines (so the click floods all of it), the peers' 30 x 16 with 99 mines
-# (the click opens what their first click opens).
+# (the click opens what their first click opens). The bare windows only
+# start and show their picture.
 probe_args=(--complete 2.2 --settle 0.3 --idle "$idle_seconds" --motion 125 --motion 1000 --motion-seconds 1
     --click centre)
-whole_processes() { # scale screen
-    local scale=$1 run
-    start_xvfb "$2x24"
-    say "whole processes at scale $scale on $DISPLAY ($2) as $user: $runs runs each, in turn"
-    local with_scale=("${run_as[@]}" GDK_SCALE="$scale" GSETTINGS_BACKEND=memory)
+# minehunt's click is measured again while the pointer moves: a key starts
+# a new game, then a press and a release with motion all along.
+game_args=(--motion-click 125 --motion-click 1000)
+bare_args=(--complete 2.2)
+programs=("${games[@]}" sgt gnome "${bares[@]}")
+# One run of a program at a scale, its line appended to $work/PROGRAM.SCALE.txt;
+# "warm" only starts it and shows its picture.
+measure() { # program scale full|warm
+    local program=$1 scale=$2 options environment=("${run_as[@]}") command line
+    case "$program" in
+        sgt) environment+=(GDK_SCALE="$scale" GSETTINGS_BACKEND=memory); command=("$peer" 30x16n99) ;;
+        gnome) environment+=(GDK_SCALE="$scale" GSETTINGS_BACKEND=memory); command=("$peer2" --big) ;;
+        bare-*) command=("${bare_path[$program]}" "$scale") ;;
+        *) command=("${game_path[$program]}" 30 28 -1) ;;
+    esac
+    case "$3/$program" in
+        warm/*) options=(--complete 0.5) ;;
+        full/bare-*) options=("${bare_args[@]}") ;;
+        full/sgt | full/gnome) options=(--server-pid "${xvfb_pids[$scale]}" "${probe_args[@]}") ;;
+        full/*) options=(--server-pid "${xvfb_pids[$scale]}" "${probe_args[@]}" "${game_args[@]}") ;;
+    esac
+    # The probe runs as the user too; the program is its child.
+    if ! line=$("${environment[@]}" "$probe" "${options[@]}" -- "${command[@]}"); then
+        say "$program at scale $scale: the probe failed (run left out)"
+        return 0
+    fi
+    [ "$3" = warm ] || printf '%s load=%s\n' "$line" "$(load_average | tr ' ' '/')" >>"$work/$program.$scale.txt"
+}
+declare -A displays
+declare -A xvfb_pids
+scales=(1 2 4)
+declare -A screens=([1]=1024x768 [2]=1920x1080 [4]=3840x2160)
+for scale in "${scales[@]}"; do
+    start_xvfb "${screens[$scale]}x24"
+    displays[$scale]=$DISPLAY
+    xvfb_pids[$scale]=$xvfb_pid
     # One start of each first, not counted: the caches of the GUI libraries
     # and of libX11 are made once per user, as on any desktop after the
     # first start.
-    "${run_as[@]}" "$probe" -- "$game" >/dev/null
-    "${with_scale[@]}" "$probe" -- "$peer" 30x16n99 >/dev/null
-    "${with_scale[@]}" "$probe" -- "$peer2" --big >/dev/null
-    for run in $(seq "$runs"); do
-        "${run_as[@]}" "$probe" --server-pid "$xvfb_pid" "${probe_args[@]}" -- "$game" 30 28 -1 \
-            >>"$work/mine.$scale.txt"
-        "${with_scale[@]}" "$probe" --server-pid "$xvfb_pid" "${probe_args[@]}" -- "$peer" 30x16n99 \
-            >>"$work/sgt.$scale.txt"
-        "${with_scale[@]}" "$probe" --server-pid "$xvfb_pid" "${probe_args[@]}" -- "$peer2" --big \
-            >>"$work/gnome.$scale.txt"
-        say "run $run of $runs done"
+    say "first starts at scale $scale on $DISPLAY (${screens[$scale]}) as $user, not counted"
+    for program in "${programs[@]}"; do
+        measure "$program" "$scale" warm
+        touch "$work/$program.$scale.txt"
     done
-    # The floor under the game's start-up: an SDL window and nothing else.
-    "${run_as[@]}" "$probe" -- "$bare" $((640 * scale)) $((480 * scale)) >>"$work/bare.$scale.txt"
-    displays[$scale]=$DISPLAY
-}
-displays=()
-whole_processes 1 1024x768
-whole_processes 2 1920x1080
-whole_processes 4 3840x2160
+done
+say "${programs[*]}: $runs rounds at scales ${scales[*]}; load averages $(load_average)"
+for run in $(seq "$runs"); do
+    for scale in "${scales[@]}"; do
+        export DISPLAY=${displays[$scale]}
+        # The order turns round from one round to the next, so no program
+        # always follows the same one.
+        count=${#programs[@]}
+        for i in $(seq 0 $((count - 1))); do
+            program=${programs[$(((i + run - 1) % count))]}
+            measure "$program" "$scale" full
+        done
+    done
+    say "round $run of $runs done; load averages $(load_average)"
+done
 
 # --- latency: the host's trace ----------------------------------------------
 # Clicks on the real window through xdotool, one press and one release at a
-# time, so each present answers one event. The trace's line for the release
-# is the figure: from SDL handing us the event to SDL_UpdateWindowSurface
-# returning.
+# time, so each present answers one event. A host that writes the trace
+# (MINEHUNT_TRACE) gives its line for the release: from the host taking the
+# event to the frame handed to the display. A host without it gives no
+# figure.
 trace="$work/home/trace.txt"
 
 wait_for_window() { # pid -> window id on stdout
@@ -155,13 +243,18 @@ wait_for_window() { # pid -> window id on stdout
         sleep 0.05
         window=$(xdotool search --pid "$pid" 2>/dev/null | head -n 1 || true)
     done
-    tries=0
+    printf '%s\n' "$window"
+}
+
+# The window is mapped once its first picture is drawn; a host that traces
+# notes its first present, the others get a second.
+wait_for_picture() {
+    local tries=0
     until grep -q '^phase first_present' "$trace" 2>/dev/null; do
         tries=$((tries + 1))
-        [ "$tries" -le 200 ] || fail "minehunt drew no frame"
+        [ "$tries" -le 20 ] || break
         sleep 0.05
     done
-    printf '%s\n' "$window"
 }
 
 # Where the centre of square (column, row) of the 28-row board falls in the
@@ -199,7 +292,7 @@ keep_releases() { grep '^present input=up ' "$trace" >>"$1" || true; }
 # known second, laid out again by the field probe, and a numbered square
 # clicked (it opens alone).
 latency_one_square() {
-    local out=$1 pid window seconds tries=0 squares
+    local out=$1 game=$2 pid window seconds tries=0 squares
     while :; do
         tries=$((tries + 1))
         [ "$tries" -le 5 ] || fail "could not start minehunt within one clock second"
@@ -212,6 +305,7 @@ latency_one_square() {
         [ "$(date +%s)" = "$seconds" ] && break
         stop_game "$pid"
     done
+    wait_for_picture
     squares=$("$build/bench/minehunt_field_probe" "$seconds" 30 28 134 |
         awk -v n="$clicks" '{ line[NR] = $1 " " $2 } END { step = int(NR / n); if (step < 1) step = 1
             for (i = 1; i <= NR && shown < n; i += step) { print line[i]; shown++ } }')
@@ -225,12 +319,13 @@ latency_one_square() {
 # A click that floods the whole largest board: no mines at all; a key
 # starts the next game.
 latency_flood() {
-    local out=$1 pid window
+    local out=$1 game=$2 pid window
     rm -f "$trace"
     "${run_as[@]}" MINEHUNT_TRACE="$trace" "$game" 30 28 -1 &
     pid=$!
     pids+=("$pid")
     window=$(wait_for_window "$pid") || exit 1
+    wait_for_picture
     for _ in $(seq "$clicks"); do
         click_square "$window" 15 14
         sleep 0.2
@@ -241,32 +336,34 @@ latency_flood() {
     keep_releases "$out"
 }
 
-export DISPLAY=${displays[4]}
-say "latency at scale 4 on $DISPLAY ($clicks clicks)"
-latency_flood "$work/flood.4.txt"
+for label in "${games[@]}"; do
+    game=${game_path[$label]}
+    export DISPLAY=${displays[4]}
+    say "$label: latency at scale 4 on $DISPLAY ($clicks clicks)"
+    latency_flood "$work/flood.$label.4.txt" "$game"
+    export DISPLAY=${displays[2]}
+    say "$label: latency at scale 2 on $DISPLAY ($clicks clicks each)"
+    latency_one_square "$work/one.$label.2.txt" "$game"
+    latency_flood "$work/flood.$label.2.txt" "$game"
+    export DISPLAY=${displays[1]}
+    say "$label: latency at scale 1 on $DISPLAY"
+    latency_one_square "$work/one.$label.1.txt" "$game"
+    latency_flood "$work/flood.$label.1.txt" "$game"
+done
 
-export DISPLAY=${displays[2]}
-say "latency at scale 2 on $DISPLAY ($clicks clicks each)"
-latency_one_square "$work/one.2.txt"
-latency_flood "$work/flood.2.txt"
-
-say "micro-benchmarks of the SDL calls on $DISPLAY"
-"$build/bench/minehunt_sdl_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
-    --benchmark_min_time=0.2 --benchmark_color=false 2>/dev/null >"$work/sdl_bench.txt"
-
-export DISPLAY=${displays[1]}
-say "latency at scale 1 on $DISPLAY"
-latency_one_square "$work/one.1.txt"
-latency_flood "$work/flood.1.txt"
+touch "$work/sdl_bench.txt"
+if [ -x "$build/bench/minehunt_sdl_bench" ]; then
+    export DISPLAY=${displays[4]}
+    say "micro-benchmarks of the SDL calls on $DISPLAY"
+    "$build/bench/minehunt_sdl_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+        --benchmark_min_time=0.2 --benchmark_color=false 2>/dev/null >"$work/sdl_bench.txt"
+fi
 
 # --- the browser ----------------------------------------------------------------
-# The page as make web builds it, and playwright-core from npm beside the
-# benchmarks (never a browser of its own: Debian's chromium).
+# The page as make web builds it (make bench does, first), and
+# playwright-core from npm beside the benchmarks (never a browser of its
+# own: Debian's chromium).
 say "the browser: $web_rounds loads of each page"
-if [ ! -f build/web-build/CMakeCache.txt ]; then
-    emcmake cmake --preset web >/dev/null
-fi
-cmake --build --preset web -j "$jobs" >/dev/null
 web_deps="$build/web-deps"
 mkdir -p "$web_deps"
 if [ ! -f "$web_deps/node_modules/playwright-core/package.json" ] ||
@@ -288,12 +385,15 @@ bench_us() {
         if (u == "ns") t /= 1000; else if (u == "ms") t *= 1000; else if (u == "s") t *= 1e6
         printf "%.3g", t; found = 1 } END { if (!found) print "nan" }' "$2"
 }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b + 0 == 0) print "-"; else printf "%.2f", a / b }'; }
-mb() { awk -v kb="$1" 'BEGIN { printf "%.1f MB", kb / 1024 }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "nan" || b == "nan" || b + 0 == 0) print "-"; else printf "%.2f", a / b }'; }
 row() { printf '%-50s %13s %13s %7s  %s\n' "$@"; }
 trace_median() { values "$2" <"$1" | median; }
 latency_row() { # label file
     local total wait convert update area
+    if ! [ -s "$2" ]; then
+        row "$1" "-" "" "" "no trace from this host"
+        return
+    fi
     total=$(trace_median "$2" total_us)
     wait=$(trace_median "$2" wait_us)
     convert=$(trace_median "$2" convert_us)
@@ -307,65 +407,161 @@ latency_row() { # label file
 cpu_model=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)
 micro="$work/micro_bench.txt"
 sdl="$work/sdl_bench.txt"
-# The median of one key over a program's runs at a scale: program scale key.
-m() { values "$3" <"$work/$1.$2.txt" | median; }
-fmt() { awk -v v="$1" -v f="$2" 'BEGIN { if (v == "nan" || v == "") print "-"; else printf f, v }'; }
-wide() { printf '%-34s %5s %13s %13s %13s %7s %7s  %s\n' "$@"; }
-# A figure at the three scales: label key format goal [scale factor for MB]
-figure() {
-    local label=$1 key=$2 format=$3 goal=$4 scale mine sgt gnome
-    for scale in 1 2 4; do
-        mine=$(m mine "$scale" "$key")
-        sgt=$(m sgt "$scale" "$key")
-        gnome=$(m gnome "$scale" "$key")
-        wide "$label" "$scale" "$(fmt "$mine" "$format")" "$(fmt "$sgt" "$format")" "$(fmt "$gnome" "$format")" \
-            "$(ratio "$mine" "$sgt")" "$(ratio "$mine" "$gnome")" "$goal"
-        label=""
-        goal=""
-    done
-}
-mb_of() { awk -v kb="$1" 'BEGIN { if (kb == "nan") print "nan"; else printf "%.1f", kb / 1024 }'; }
-for program in mine sgt gnome; do
-    for scale in 1 2 4; do
+for program in "${programs[@]}"; do
+    for scale in "${scales[@]}"; do
         awk '{ for (i = 1; i <= NF; i++) if (index($i, "vm_hwm_kb=") == 1) {
             printf "%s vm_hwm_mb=%.2f\n", $0, substr($i, 11) / 1024 } }' "$work/$program.$scale.txt" \
             >"$work/$program.$scale.tmp"
         mv "$work/$program.$scale.tmp" "$work/$program.$scale.txt"
     done
 done
-rss1=$(m mine 1 vm_hwm_mb)
-rss4=$(m mine 4 vm_hwm_mb)
+# The median of one key over a program's runs at a scale: program scale key.
+m() { values "$3" <"$work/$1.$2.txt" | median; }
+fmt() { awk -v v="$1" -v f="$2" 'BEGIN { if (v == "nan" || v == "") print "-"; else printf f, v }'; }
+declare -A heading=([sgt]=sgt-mines [gnome]=gnome-mines [bare-render]="bare RENDER" [bare-fill]="bare fill"
+    [bare-sdl]="bare SDL")
+for label in "${games[@]}"; do heading[$label]=$label; done
+line() { # label scale cells...
+    printf '%-36s %5s' "$1" "$2"
+    shift 2
+    printf ' %12s' "$@"
+    printf '\n'
+}
+# A figure at each scale, one column per program: label key format
+figure() {
+    local label=$1 key=$2 format=$3 scale program cells
+    for scale in "${scales[@]}"; do
+        cells=()
+        for program in "${programs[@]}"; do
+            cells+=("$(fmt "$(m "$program" "$scale" "$key")" "$format")")
+        done
+        line "$label" "$scale" "${cells[@]}"
+        label=""
+    done
+}
+# The games' figure divided by another program's: label key over [key of the other]
+ratios() {
+    local label=$1 key=$2 over=$3 over_key=${4:-$2} scale program cells
+    for scale in "${scales[@]}"; do
+        cells=()
+        for program in "${games[@]}"; do
+            cells+=("$(ratio "$(m "$program" "$scale" "$key")" "$(m "$over" "$scale" "$over_key")")")
+        done
+        line "$label" "$scale" "${cells[@]}"
+        label=""
+    done
+}
+# The games' figure at each scale as a/b/c, and whether the worst meets a
+# bound: label key over bound [key of the other] (over "-": the figure itself)
+verdict() {
+    local label=$1 key=$2 over=$3 bound=$4 over_key=${5:-$2} program scale value shown worst cells=()
+    for program in "${games[@]}"; do
+        shown=""
+        worst=0
+        for scale in "${scales[@]}"; do
+            if [ "$over" = - ]; then
+                value=$(fmt "$(m "$program" "$scale" "$key")" '%.2f')
+            else
+                value=$(ratio "$(m "$program" "$scale" "$key")" "$(m "$over" "$scale" "$over_key")")
+            fi
+            shown+="${shown:+/}$value"
+            worst=$(awk -v w="$worst" -v v="$value" 'BEGIN { if (v == "-" || w == "-") print "-"; else print (v > w ? v : w) }')
+        done
+        cells+=("$shown $(awk -v w="$worst" -v b="$bound" 'BEGIN { if (w == "-") print "?"; else print (w <= b ? "met" : "NOT") }')")
+    done
+    printf '%-48s' "$label"
+    printf ' %24s' "${cells[@]}"
+    printf '\n'
+}
+# The release under motion against the still release, in ms, at each scale
+# as a/b/c, and whether it is within a bound of it everywhere.
+held_verdict() {
+    local label=$1 rate=$2 bound=$3 program scale value shown worst cells=()
+    for program in "${games[@]}"; do
+        shown=""
+        worst=0
+        for scale in "${scales[@]}"; do
+            value=$(awk -v a="$(m "$program" "$scale" "motion${rate}_click_ms")" -v b="$(m "$program" "$scale" click_ms)" \
+                'BEGIN { if (a == "nan" || b == "nan") print "-"; else printf "%+.2f", a - b }')
+            shown+="${shown:+/}$value"
+            worst=$(awk -v w="$worst" -v v="$value" 'BEGIN { if (v == "-" || w == "-") print "-"; else print (v + 0 > w + 0 ? v + 0 : w) }')
+        done
+        cells+=("$shown $(awk -v w="$worst" -v b="$bound" 'BEGIN { if (w == "-") print "?"; else print (w <= b ? "met" : "NOT") }')")
+    done
+    printf '%-48s' "$label"
+    printf ' %24s' "${cells[@]}"
+    printf '\n'
+}
+starts=$(cat "$work"/*.[124].txt | wc -l)
+over_starts=$(cat "$work"/*.[124].txt | values pointer_over_window | awk '$1 == 1' | wc -l)
+loads=$(cat "$work"/*.[124].txt | values load | tr '/' ' ' | awk '{ print $1 }' | sort -g |
+    awk '{ v[NR] = $1 } END { if (NR) printf "%.2f to %.2f, median %.2f", v[1], v[NR], v[int((NR + 1) / 2)] }')
 
 echo
 echo "minehunt performance, $(date -u '+%Y-%m-%d %H:%M UTC'); $(nproc) x $cpu_model; $(uname -sr)"
 echo "programs run as $user under Xvfb (screens 1024x768, 1920x1080, 3840x2160: minehunt at scale 1, 2, 4;"
-echo "the peers with GDK_SCALE 1, 2, 4); whole-process figures are medians of $runs runs, in turn"
+echo "the peers with GDK_SCALE 1, 2, 4, the bare windows at 640 x 480 times the scale); medians of $runs"
+echo "rounds, every program once a round at each scale, the order turning; 1-minute load average at each start"
+echo "$loads; the pointer parked outside every window before each start: over the new window at $over_starts of $starts"
+for label in "${games[@]}"; do
+    echo "  $label: ${game_words[*]}" | tr ' ' '\n' | awk -v l="$label=" 'index($0, l) == 1 { print "  " $0 }'
+done
 echo
-wide "figure" "scale" "minehunt" "sgt-mines" "gnome-mines" "/sgt" "/gnome" "goal"
-figure "first complete picture" complete_ms '%.1f ms' "<= 0.50 x sgt-mines"
-figure "  first drawn picture" first_frame_ms '%.1f ms' ""
-figure "peak resident memory (VmHWM)" vm_hwm_mb '%.1f MB' "<= 0.67 x sgt-mines"
-wide "  minehunt scale 4 / scale 1" "" "$(ratio "$rss4" "$rss1")" "" "" "" "" "<= 1.2"
-figure "release to screen (flood; peers:" click_ms '%.2f ms' "< 1.5 ms"
-wide "  their first click)" "" "" "" "" "" "" ""
-figure "motion 125 Hz, CPU per event" motion125_us_per_event '%.0f us' "<= sgt-mines"
-figure "  wakeups per event" motion125_wakeups_per_event '%.2f' ""
-figure "  X server's CPU per event" motion125_server_us_per_event '%.0f us' ""
-figure "motion 1000 Hz, CPU per event" motion1000_us_per_event '%.0f us' "<= sgt-mines"
-figure "  wakeups per event" motion1000_wakeups_per_event '%.2f' ""
-figure "  X server's CPU per event" motion1000_server_us_per_event '%.0f us' ""
-figure "idle CPU, utime+stime" idle_cpu_pct '%.1f %%' "0.0 %"
-figure "  scheduler's count" idle_run_us_per_s '%.0f us/s' ""
-figure "  wakeups" idle_wakeups_per_s '%.2f /s' "<= 1 /s"
-wide "a bare SDL window, first drawn" "1/2/4" "$(fmt "$(values first_frame_ms <"$work/bare.1.txt" | median)" '%.1f')/$(fmt \
-    "$(values first_frame_ms <"$work/bare.2.txt" | median)" '%.1f')/$(fmt "$(values first_frame_ms <"$work/bare.4.txt" |
-    median)" '%.1f') ms" "" "" "" "" "the floor under start-up"
+headings=()
+for program in "${programs[@]}"; do headings+=("${heading[$program]}"); done
+line "figure" "scale" "${headings[@]}"
+figure "first complete picture" complete_ms '%.1f ms'
+ratios "  / bare RENDER window" complete_ms bare-render
+ratios "  / bare fill window" complete_ms bare-fill
+if [ -n "${bare_path[bare-sdl]:-}" ]; then ratios "  / bare SDL window" complete_ms bare-sdl; fi
+ratios "  / sgt-mines" complete_ms sgt
+figure "  first drawn picture" first_frame_ms '%.1f ms'
+figure "peak resident memory (VmHWM)" vm_hwm_mb '%.1f MB'
+ratios "  / bare RENDER window" vm_hwm_mb bare-render
+if [ -n "${bare_path[bare-sdl]:-}" ]; then ratios "  / bare SDL window" vm_hwm_mb bare-sdl; fi
+ratios "  / sgt-mines" vm_hwm_mb sgt
+figure "release to screen (minehunt: flood;" click_ms '%.2f ms'
+line "  the peers: their first click)" "" ""
+figure "  the same, pointer moving 125 Hz" motion125_click_ms '%.2f ms'
+figure "  the same, pointer moving 1000 Hz" motion1000_click_ms '%.2f ms'
+figure "motion 125 Hz (XTest), CPU per event" motion125_us_per_event '%.0f us'
+ratios "  / sgt-mines" motion125_us_per_event sgt
+figure "  wakeups per event" motion125_wakeups_per_event '%.2f'
+figure "  preemptions per event" motion125_preemptions_per_event '%.2f'
+figure "  X server's CPU per event" motion125_server_us_per_event '%.0f us'
+figure "motion 1000 Hz (XTest), CPU per event" motion1000_us_per_event '%.0f us'
+ratios "  / sgt-mines" motion1000_us_per_event sgt
+figure "  wakeups per event" motion1000_wakeups_per_event '%.2f'
+figure "  preemptions per event" motion1000_preemptions_per_event '%.2f'
+figure "  X server's CPU per event" motion1000_server_us_per_event '%.0f us'
+figure "idle CPU, utime+stime" idle_cpu_pct '%.1f %%'
+figure "  scheduler's count" idle_run_us_per_s '%.0f us/s'
+figure "  wakeups" idle_wakeups_per_s '%.2f /s'
+echo
+printf '%-48s' "goals (scales 1/2/4; the worst decides)"
+printf ' %24s' "${games[@]}"
+printf '\n'
+verdict "first complete picture <= 2 x bare RENDER" complete_ms bare-render 2
+if [ -n "${bare_path[bare-sdl]:-}" ]; then
+    verdict "first complete picture <= 2 x bare SDL" complete_ms bare-sdl 2
+fi
+verdict "peak memory <= 1.5 x bare RENDER" vm_hwm_mb bare-render 1.5
+if [ -n "${bare_path[bare-sdl]:-}" ]; then verdict "peak memory <= 1.5 x bare SDL" vm_hwm_mb bare-sdl 1.5; fi
+verdict "motion 125 Hz CPU per event <= sgt-mines" motion125_us_per_event sgt 1
+verdict "motion 1000 Hz CPU per event <= sgt-mines" motion1000_us_per_event sgt 1
+verdict "wakeups per event at 125 Hz <= 1.05" motion125_wakeups_per_event - 1.05
+verdict "wakeups per event at 1000 Hz <= 1.05" motion1000_wakeups_per_event - 1.05
+held_verdict "release moving 125 Hz - still <= 1 ms" 125 1
+held_verdict "release moving 1000 Hz - still <= 1 ms" 1000 1
+verdict "idle wakeups <= 1 /s" idle_wakeups_per_s - 1.0
 echo
 web_board=$(values web_board_ms <"$work/web.txt")
 web_bare=$(values web_bare_ms <"$work/web.txt")
 row "browser (headless chromium, median of $web_rounds loads)" "minehunt" "bare canvas" "ratio" ""
-row "navigation start to board and mines line drawn" "$(fmt "$web_board" '%.1f ms')" "$(fmt "$web_bare" '%.1f ms')" \
-    "$(ratio "$web_board" "$web_bare")" "the bare page: a canvas filled by one script"
+row "navigation start to complete picture, whole canvas" "$(fmt "$web_board" '%.1f ms')" \
+    "$(fmt "$web_bare" '%.1f ms')" "$(ratio "$web_board" "$web_bare")" \
+    "the bare page: a canvas filled by one script"
+row "  navigation start to first drawn picture" "$(fmt "$(values web_drawn_ms <"$work/web.txt")" '%.1f ms')" "" "" ""
 echo
 row "micro-benchmarks (median of 5, warm caches)" "time" "" "" ""
 row "new_field 30x28, 134 mines" "$(bench_us new_field/mines:134 "$micro") us" "" "" ""
@@ -373,44 +569,34 @@ row "new_field 30x28, 700 mines" "$(bench_us new_field/mines:700 "$micro") us" "
 row "draw_board 30x28" "$(bench_us draw_board "$micro") us" "" "" ""
 row "flood fill 30x28, no mines, drawing included" "$(bench_us flood_fill_with_drawing "$micro") us" "" "" \
     "< 100 us"
-row "game loop pass with nothing to do" "$(bench_us idle_game_loop_pass "$micro") us" "" "" \
-    "< 1 us; a poll also pumps SDL once:"
-row "  SDL event check, nothing queued (on X11)" "$(bench_us sdl_poll_event_empty "$sdl") us" "" "" ""
+row "game loop pass with nothing to do" "$(bench_us idle_game_loop_pass "$micro") us" "" "" "< 1 us"
 row "compose frame (platform)" "$(bench_us compose_frame "$micro") us" "" "" "copies 307,200 bytes"
-row "the window surface path (where RENDER is missing):" "" "" "" ""
-row "convert whole frame, scale 1" "$(bench_us convert_whole_frame/scale:1 "$micro") us" "" "" \
+row "the SDL host's picture, into 32-bit texture pixels:" "" "" "" ""
+row "  convert whole frame" "$(bench_us convert_picture/board:0 "$micro") us" "" "" \
     "307,200 pixels, 1.2 MB written"
-row "convert whole frame, scale 2" "$(bench_us convert_whole_frame/scale:2 "$micro") us" "" "" \
-    "1,228,800 pixels, 4.9 MB written"
-row "convert whole frame, scale 4" "$(bench_us convert_whole_frame/scale:4 "$micro") us" "" "" \
-    "4,915,200 pixels, 19.7 MB written"
-row "  memset of the board's bytes, scale 4" "$(bench_us write_board_rect_floor/scale:4 "$micro") us" "" "" \
-    "12.1 MB"
-row "convert board rectangle, scale 2" \
-    "$(bench_us convert_board_rect_scale2/after_100ms_sleep:0 "$micro") us" "" "" "3.0 MB written"
+row "  convert the flood's box" "$(bench_us convert_picture/board:1 "$micro") us" "" "" \
+    "189,000 pixels, 0.76 MB written"
 row "  the same right after 100 ms asleep" \
-    "$(bench_us convert_board_rect_scale2/after_100ms_sleep:1/iterations:20 "$micro") us" "" "" \
-    "the machine's cost of waking"
-row "  memset of those bytes alone, scale 2" "$(bench_us write_board_rect_floor/scale:2 "$micro") us" "" "" \
+    "$(bench_us convert_board_after_100ms_asleep/iterations:20 "$micro") us" "" "" "the machine's cost of waking"
+row "  memset of those bytes alone" "$(bench_us write_board_box_floor "$micro") us" "" "" \
     "floor: memory write bandwidth"
-row "  memset of the board's bytes, scale 1" "$(bench_us write_board_rect_floor/scale:1 "$micro") us" "" "" \
-    "0.76 MB"
-row "flood + compose + find change + convert, scale 1" \
-    "$(bench_us flood_to_converted_frame/scale:1 "$micro") us" "" "" "our part of the flood's frame"
-row "flood + compose + find change + convert, scale 2" \
-    "$(bench_us flood_to_converted_frame/scale:2 "$micro") us" "" "" ""
-row "SDL update, whole window, scale 1" "$(bench_us sdl_update_whole_window/scale:1/real_time "$sdl") us" \
-    "" "" "X server copies 1.2 MB"
-row "SDL update, whole window, scale 2" "$(bench_us sdl_update_whole_window/scale:2/real_time "$sdl") us" \
-    "" "" "X server copies 4.9 MB"
-row "SDL update, board rectangle, scale 1" "$(bench_us sdl_update_board_rect/scale:1/real_time "$sdl") us" \
-    "" "" "X server copies 0.76 MB"
-row "SDL update, board rectangle, scale 2" "$(bench_us sdl_update_board_rect/scale:2/real_time "$sdl") us" \
-    "" "" "X server copies 3.0 MB"
+row "  flood + compose + convert the box" "$(bench_us flood_to_converted_picture "$micro") us" "" "" \
+    "our part of the flood's frame"
+renderer=$(awk '$1 ~ /^sdl_draw.*_median$/ { print $NF; exit }' "$sdl")
+row "SDL's calls on X11 (renderer: ${renderer:-none}):" "" "" "" ""
+row "  event check, nothing queued" "$(bench_us sdl_poll_event_empty "$sdl") us" "" "" ""
+row "  draw, whole picture changed, scale 1" "$(bench_us sdl_draw/scale:1/board:0/real_time "$sdl") us" "" "" \
+    "texture updated, window cleared, scaled, presented"
+row "  draw, the flood's box changed, scale 1" "$(bench_us sdl_draw/scale:1/board:1/real_time "$sdl") us" "" "" ""
+row "  draw, the flood's box changed, scale 2" "$(bench_us sdl_draw/scale:2/board:1/real_time "$sdl") us" "" "" ""
+row "  draw, the flood's box changed, scale 4" "$(bench_us sdl_draw/scale:4/board:1/real_time "$sdl") us" "" "" ""
 echo
 row "event to frame handed over (host trace, median)" "time" "" "" "convert: to the pixmap; display: queued and flushed"
-latency_row "click opening one square, scale 1" "$work/one.1.txt"
-latency_row "click opening one square, scale 2" "$work/one.2.txt"
-latency_row "click flooding 30x28 (minehunt 30 28 -1), scale 1" "$work/flood.1.txt"
-latency_row "click flooding 30x28 (minehunt 30 28 -1), scale 2" "$work/flood.2.txt"
-latency_row "click flooding 30x28 (minehunt 30 28 -1), scale 4" "$work/flood.4.txt"
+for label in "${games[@]}"; do
+    row "$label:" "" "" "" ""
+    latency_row "  click opening one square, scale 1" "$work/one.$label.1.txt"
+    latency_row "  click opening one square, scale 2" "$work/one.$label.2.txt"
+    latency_row "  click flooding 30x28 (minehunt 30 28 -1), scale 1" "$work/flood.$label.1.txt"
+    latency_row "  click flooding 30x28 (minehunt 30 28 -1), scale 2" "$work/flood.$label.2.txt"
+    latency_row "  click flooding 30x28 (minehunt 30 28 -1), scale 4" "$work/flood.$label.4.txt"
+done

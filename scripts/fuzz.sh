@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of fuzz/ with clang in build/fuzz and runs
-# each for a bounded time (FUZZ_SECONDS, default 180) from its seed corpus
-# in fuzz/corpus/<target>, the targets side by side. New inputs the fuzzer
-# finds stay in build/fuzz/corpus/<target>, never in the repository; a
-# failing input is saved in build/fuzz/artifacts/<target>/ and its log kept.
+# Builds the libFuzzer targets of fuzz/ with the fuzz preset (clang, in
+# build/fuzz) and runs each for a bounded time (FUZZ_SECONDS, default 180)
+# from its seed corpus in fuzz/corpus/<target>, the targets side by side.
+# New inputs the fuzzer finds stay in build/fuzz/corpus/<target>, never in
+# the repository; a failing input is saved in build/fuzz/artifacts/<target>/
+# and its log kept.
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
@@ -25,8 +26,13 @@ if ! command -v clang++ >/dev/null 2>&1; then
   echo "fuzz.sh: clang++ is missing (scripts/setup.sh fuzz installs it)" >&2
   exit 1
 fi
-cmake -S fuzz -B "$build" -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)"
+# A build folder configured from fuzz/ alone (as before the preset) is
+# configured afresh; the corpus and the artifacts in it stay.
+if grep -qs '^CMAKE_HOME_DIRECTORY:INTERNAL=.*/fuzz$' "$build/CMakeCache.txt"; then
+  rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
+fi
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$(nproc 2>/dev/null || echo 2)"
 
 pids=()
 started=$SECONDS

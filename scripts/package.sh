@@ -1,15 +1,24 @@
 #!/usr/bin/env bash
-# Builds the game's Debian package: a release build with Debian's hardening
-# flags, the .deb made from it by CPack (its dependencies worked out from the
-# linked libraries), then lintian's report on it when lintian is installed.
-#   scripts/package.sh                 builds in build/package
-#   scripts/package.sh BUILD_FOLDER    builds there instead
+# Builds the game's Debian package: the package preset's build (the X11 game
+# with Debian's hardening flags, installed under /usr) in
+# build/package, the .deb made from it by CPack (its dependencies worked out
+# from the linked libraries), then lintian's report on it when lintian is
+# installed.
+#   scripts/package.sh                builds, packs and runs lintian
+#   scripts/package.sh --no-lintian   leaves lintian out (make test runs it
+#                                     as a test of its own)
 # Prints the path of the .deb as its last line.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=${1:-$root/build/package}
-jobs=$(nproc 2>/dev/null || echo 2)
+build=$root/build/package
+lintian=yes
+[ "${1:-}" = --no-lintian ] && lintian=no
+# Under make, the build shares make's job slots; alone, it takes every core.
+jobs=(-j "$(nproc 2>/dev/null || echo 2)")
+case " ${MAKEFLAGS:-} " in
+  *jobserver*) jobs=() ;;
+esac
 
 for tool in cmake cpack dpkg-buildflags dpkg-shlibdeps; do
   if ! command -v "$tool" >/dev/null 2>&1; then
@@ -18,24 +27,9 @@ for tool in cmake cpack dpkg-buildflags dpkg-shlibdeps; do
   fi
 done
 
-# The flags Debian builds its packages with, all hardening on. Paths of the
-# source tree are mapped to "." so they stay out of the binary.
 cd "$root"
-export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-cxx_flags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
-linker_flags=$(dpkg-buildflags --get LDFLAGS)
-
-cmake -S "$root" -B "$build" \
-  -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_INSTALL_PREFIX=/usr \
-  -DMINEHUNT_X11=ON \
-  -DMINEHUNT_SDL=OFF \
-  -DMINEHUNT_TESTS=OFF \
-  -DCMAKE_CXX_FLAGS="$cxx_flags" \
-  -DCMAKE_EXE_LINKER_FLAGS="$linker_flags" >/dev/null
-# The make that runs this passes its own settings down; this build has its own.
-unset MAKEFLAGS MFLAGS MAKELEVEL
-cmake --build "$build" -j "$jobs"
+cmake --preset package >/dev/null
+cmake --build --preset package "${jobs[@]}"
 
 rm -f "$build"/minehunt_*.deb
 cpack --config "$build/CPackConfig.cmake" -B "$build" >/dev/null
@@ -46,7 +40,7 @@ if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
 fi
 deb=${debs[0]}
 
-if command -v lintian >/dev/null 2>&1; then
+if [ "$lintian" = yes ] && command -v lintian >/dev/null 2>&1; then
   echo "package.sh: lintian $deb" >&2
   lintian --info --display-info --pedantic "$deb" >&2
 fi

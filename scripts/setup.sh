@@ -5,7 +5,8 @@
 #   scripts/setup.sh run      the game and its tools: compiler, CMake, SDL2,
 #                             libX11 with libXrender and libXext, libpng
 #   scripts/setup.sh test     everything the tests use: GoogleTest, Xvfb, XTest,
-#                             xdotool, weston, the browser build and its browser, the
+#                             weston (a Wayland desktop for the SDL host),
+#                             xdotool, the browser build and its three browsers, the
 #                             packaging checkers, the cross compiler, wixl and
 #                             Wine for the Windows exe and its installer
 #   scripts/setup.sh bench    Google Benchmark, Xvfb, the peer games and the
@@ -20,6 +21,13 @@ set -euo pipefail
 want=${1:-run}
 packages=(g++ make cmake pkg-config libsdl2-dev libx11-dev libxrender-dev libxext-dev libpng-dev)
 web=(emscripten chromium)
+# The browser tests play the page in WebKitGTK too (WebKitWebDriver drives a
+# bare WebKitGTK window, on Python's GObject bindings, under Xvfb), and in
+# Firefox where the system has Debian's ESR build.
+browsers=(webkit2gtk-driver python3-gi gir1.2-webkit2-4.1)
+if command -v apt-cache >/dev/null 2>&1 && apt-cache show firefox-esr >/dev/null 2>&1; then
+  browsers+=(firefox-esr)
+fi
 # The browser test runs on Node.js with npm; a machine that has them from
 # elsewhere keeps its own (Debian's npm would conflict with it).
 command -v npm >/dev/null 2>&1 || web+=(nodejs npm)
@@ -32,7 +40,7 @@ windows=(g++-mingw-w64-x86-64-posix wixl msitools)
 wine=(wine wine64)
 case "$want" in
   run) ;;
-  test) packages+=(libgtest-dev libgmock-dev libxtst-dev xvfb xdotool openbox weston x11-utils "${web[@]}" "${package[@]}" "${windows[@]}" "${wine[@]}") ;;
+  test) packages+=(libgtest-dev libgmock-dev libxtst-dev xvfb xdotool openbox x11-utils weston "${web[@]}" "${browsers[@]}" "${package[@]}" "${windows[@]}" "${wine[@]}") ;;
   bench) packages+=(libbenchmark-dev libxtst-dev xvfb xdotool x11-utils sgt-puzzles gnome-mines "${web[@]}") ;;
   fuzz) packages+=(clang libclang-rt-dev) ;;
   web) packages+=("${web[@]}") ;;

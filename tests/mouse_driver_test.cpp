@@ -3,6 +3,7 @@
 // release reaching a reading even when they arrive together.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -215,5 +216,93 @@ TEST(MouseDriver, OnlyTheTwoPressesOrTheTwoReleasesOfAChordInOneBurstShareAReadi
             return text;
         }();
         EXPECT_FALSE(mouse_events_queued()) << tested.name << ": changes left unread";
+    }
+}
+
+namespace {
+
+// A window system's queue of mouse messages, each a position and a button
+// change, handed to the driver the way a window host does: input_full()
+// asked before each message is taken, the message then handed over whole
+// (its move, then its change), the rest left waiting.
+struct mouse_message {
+    int16_t x, y;
+    int16_t button;
+    bool down;
+};
+
+struct window_system_queue {
+    std::vector<mouse_message> messages;
+    size_t next = 0;
+
+    void poll()
+    {
+        mouse_burst_begins();
+        while (next < messages.size() && !input_full()) {
+            const mouse_message& m = messages[next++];
+            post_pointer_motion(m.x, m.y);
+            post_button(m.button, m.down);
+        }
+    }
+};
+
+} // namespace
+
+TEST(MouseDriver, EveryWholeEventHandedOverWhileNotFullReachesTheReadings)
+{
+    // Clicks of the left button, a press message and a release message at
+    // the same position (the release's move repeats it, so queues nothing),
+    // each click at a place picked at random among fifty, now and then the
+    // place of the click before: clicks queue three or two changes, and the
+    // queue's fill takes every value, the one short of full among them,
+    // whatever the head of the queue is then. The game reads a
+    // number of times after each poll; first it may be busy for a while,
+    // polling without reading, so the queue fills up. Every message must be
+    // read, in order, where it happened.
+    struct storm_case {
+        const char* name;
+        int clicks;
+        int busy_polls; // polls before the first reading
+        int reads_per_poll;
+    };
+    const storm_case cases[] = {
+        {"read once a poll", 2048, 0, 1},
+        {"busy first, then read once a poll", 2048, 10, 1},
+        {"busy first, then read thrice a poll", 5000, 10, 3},
+        {"busy for long", 20000, 1000, 2},
+    };
+    for (const storm_case& tested : cases) {
+        reset_driver();
+        mouse_reset();
+        window_system_queue window;
+        std::minstd_rand places(7);
+        for (int i = 0; i < tested.clicks; i++) {
+            auto x = static_cast<int16_t>(100 + places() % 50), y = static_cast<int16_t>(40);
+            window.messages.push_back({x, y, 0, true});
+            window.messages.push_back({x, y, 0, false});
+        }
+        size_t seen = 0, misplaced = 0;
+        int polls = 0;
+        uint16_t last = 0;
+        while (window.next < window.messages.size() || mouse_events_queued()) {
+            window.poll();
+            if (++polls <= tested.busy_polls) {
+                continue;
+            }
+            for (int r = 0; r < tested.reads_per_poll && mouse_events_queued(); r++) {
+                mouse_read();
+                if (mouse_buttons == last) {
+                    continue;
+                }
+                last = mouse_buttons;
+                if (seen < window.messages.size()) {
+                    const mouse_message& m = window.messages[seen];
+                    misplaced += mouse_buttons != (m.down ? 1 : 0) || mouse_x != m.x || mouse_y != m.y;
+                }
+                seen++;
+            }
+        }
+        EXPECT_EQ(seen, window.messages.size()) << tested.name << ": button changes read";
+        EXPECT_EQ(misplaced, 0U) << tested.name << ": changes read with other buttons or elsewhere";
     }
 }

@@ -413,12 +413,6 @@
   // again, and so does going back or forward to another board's address.
   window.addEventListener('hashchange', () => location.reload());
   window.addEventListener('popstate', () => location.reload());
-  // The program ends by unwinding out of itself; that is not an error.
-  window.addEventListener('unhandledrejection', (event) => {
-    if (event.reason && event.reason.name === 'ExitStatus') {
-      event.preventDefault();
-    }
-  });
   if ('serviceWorker' in navigator && location.protocol !== 'file:') {
     navigator.serviceWorker.register('service-worker.js').catch(() => {});
   }

@@ -85,8 +85,11 @@ void host_video_close();
 void host_present(const host_frame& frame);
 
 // Hands every input event that has arrived to input.h, in arrival order;
-// never blocks. While input_full() is true the host stops handing over and
-// keeps the rest for a later poll.
+// never blocks. Before taking each event from its own queue (the window
+// system's) the host asks input_full(); while it is true, the host takes no
+// more and returns, leaving the rest where it waits for a later poll. An
+// event taken is handed over whole: its move and its button change, both.
+// Nothing is split, held back in the host or put back.
 void host_poll();
 
 // Blocks until an input event arrives or the clock's second changes,

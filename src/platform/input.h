@@ -26,7 +26,10 @@ void post_repaint();
 // difference: the pointer is still shown and hidden as they ask.
 void post_arrow_shown(bool shown);
 
-// True while the mouse driver's queue has no room for another event. A host
-// stops handing events over until it is false again, leaving them where they
-// wait (the window system's queue), so a storm of clicks loses none.
+// True while the mouse driver's queue has less room than one whole host
+// event: a move and a button change. A host asks before taking each event
+// from its own queue and, while this is true, takes none: the event stays
+// where it waits (the window system's queue) until a later poll. It never
+// hands over part of an event or puts one back, and so a storm of clicks
+// loses none.
 bool input_full();

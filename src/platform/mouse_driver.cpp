@@ -36,6 +36,10 @@ struct pointer_event {
 // Room for a long burst of clicks (each a move, a press, a move, a release)
 // while the game is busy drawing.
 constexpr int QUEUE_SIZE = 4096;
+// The most one event of a host's queue brings: a move and a button change.
+// The driver counts as full while it has less room than that, so a host
+// that asks before taking each event never hands over more than fits.
+constexpr int WHOLE_EVENT = 2;
 
 struct driver_state {
     bool installed = false;
@@ -110,7 +114,9 @@ void enqueue(const pointer_event& event)
         }
     }
     if (driver.count == QUEUE_SIZE) {
-        apply(take()); // full: the oldest change is applied unseen rather than lost
+        // Only a host that hands over past input_full() gets here: the
+        // oldest change is applied unseen rather than the newest lost.
+        apply(take());
     }
     driver.queue[(driver.head + driver.count) % QUEUE_SIZE] = event;
     driver.count++;
@@ -249,7 +255,7 @@ bool mouse_events_queued()
 
 bool input_full()
 {
-    return driver.count == QUEUE_SIZE;
+    return QUEUE_SIZE - driver.count < WHOLE_EVENT;
 }
 
 void mouse_settle()

@@ -65,10 +65,10 @@ protected:
 // window would.
 TEST_P(ending_signal_test, EndsTheGameAtOnceBehindABacklog)
 {
-    // The SDL host's draw on SDL's X11 driver with a software GL waits for
-    // the X server's answer, which a flood of a million moves holds up:
-    // there the watchdog's half second ends the game, well within a second.
-    const double LIMIT_MS = plays_the_sdl_host() ? 1000 : 500;
+    constexpr double LIMIT_MS = 500;
+    if (!current_desktop().ends_on_signals) {
+        GTEST_SKIP() << "the game gets no POSIX signals on this desktop";
+    }
     const signal_case& c = GetParam();
     if (plays_on_wayland() && c.moves > 0) {
         GTEST_SKIP() << "weston 10 on libwayland 1.21 drops a client it finds a few hundred kilobytes of events "
@@ -143,6 +143,12 @@ TEST_P(click_storm_test, LosesNoClick)
     const int wanted = GetParam().clicks;
     const int columns = 30, rows = 28, mines = 30 * 28 * 4 / 25;
     if (GetParam().descriptors > 0) {
+        if (!current_desktop().launcher.empty()) {
+            // Under ulimit -n 7 (and still under 20) wine64 cannot start
+            // its own server ("the wine server failed to run", status 1):
+            // a limit would stop the launcher, not the game.
+            GTEST_SKIP() << "the launcher cannot start with so few files";
+        }
         if (plays_the_sdl_host()) {
             GTEST_SKIP() << "seven files are too few for SDL 2.26: its X11 driver opens two connections and only "
                             "then has Xlib read its locale tables, which then fails and leaves the window unnamed; "
@@ -342,6 +348,12 @@ std::string escaped(const std::string& text)
 // run ends in a defined way: never an abort, never a signal.
 TEST_F(address_space_test, EveryLimitEndsInADefinedWay)
 {
+    if (!current_desktop().launcher.empty()) {
+        // Under ulimit -v 1000000 wine64 aborts in its own virtual_init
+        // (status 134) before the exe is loaded: a limit would measure the
+        // launcher, not the game.
+        GTEST_SKIP() << "the launcher reserves its own address space before the game runs";
+    }
     if (!std::filesystem::exists(binary())) {
         GTEST_SKIP() << "no game built without sanitizers at " << binary();
     }

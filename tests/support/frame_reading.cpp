@@ -303,6 +303,25 @@ square_mark mark_of(const frame_view& frame, const board_geometry& board, int co
     return square_mark::other;
 }
 
+bool mine_shown(const frame_view& frame, const board_geometry& board, int column, int row)
+{
+    const int block_x = board.x0(column) + 2, block_y = board.y0(row) + 3;
+    const uint8_t* star = font8x8[static_cast<unsigned char>('*')];
+    auto star_at = [star, block_x, block_y](int x, int y) {
+        const int bit = x - block_x - 1, line = y - block_y - 1;
+        return bit >= 0 && bit < 8 && line >= 0 && line < 8 && (star[line] >> (7 - bit) & 1) != 0;
+    };
+    for (int y = block_y; y < block_y + 9; ++y) {
+        for (int x = block_x; x < block_x + 9; ++x) {
+            const bool in_block = x < block_x + 8 && y < block_y + 8;
+            if (star_at(x, y) ? !shows(frame, x, y, BLACK) : in_block && !shows(frame, x, y, LIGHTRED)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 std::string board_map(const frame_view& frame, const board_geometry& board)
 {
     std::string map;

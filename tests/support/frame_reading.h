@@ -122,6 +122,10 @@ std::ostream& operator<<(std::ostream& out, square_mark mark);
 // Judged on every edge pixel and every face pixel the arrow leaves visible.
 square_look look_of(const frame_view& frame, const board_geometry& board, int column, int row);
 square_mark mark_of(const frame_view& frame, const board_geometry& board, int column, int row);
+// Whether the square shows a mine as a loss shows it: the full block of the
+// font in light red from (2, 3) of the square, and over it the black star
+// whose cell starts one pixel right and one down; every pixel of both.
+bool mine_shown(const frame_view& frame, const board_geometry& board, int column, int row);
 
 // One letter a square, a row a line: R raised, S sunken, ? anything else;
 // for failure messages.

@@ -1,66 +1,17 @@
-// The Wine side of the fixture: the prefix from the file its CTest fixture
-// wrote, Wine's environment for the game, and the Wine server ended when a
-// test is done.
+// What only the Windows tests need of the game under Wine: Wine's own
+// programs run as the test's game, and the CPU time of the game's process.
 #include "wine_fixture.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
 
-void wine_test::SetUp()
+void wine_test::launch_wine(const std::vector<std::string>& args)
 {
-    window_test::SetUp();
-    std::ifstream file(WINE_PREFIX_FILE);
-    std::getline(file, prefix_);
-    ASSERT_FALSE(prefix_.empty()) << "no Wine prefix: the win32.prefix test makes it (" << WINE_PREFIX_FILE << ")";
-    // Inherited by the game and by wineserver.
-    setenv("WINEPREFIX", prefix_.c_str(), 1);
-    setenv("WINEDEBUG", "-all", 1);
-    setenv("WINEDLLOVERRIDES", "mscoree,mshtml=", 1);
-}
-
-void wine_test::TearDown()
-{
-    // Explorer and the services stay with the Wine server, which would
-    // otherwise go on using this test's X server after it is gone. Ending
-    // it ends a game still running too.
-    run_x_program(display(), {WINESERVER_PROGRAM, "--kill"});
-    run_x_program(display(), {WINESERVER_PROGRAM, "--wait"});
-    window_test::TearDown();
-}
-
-std::string wine_test::binary() const
-{
-    return linux_game_ ? std::string(MINEHUNT_BINARY) : std::string(WINE_PROGRAM);
-}
-
-void wine_test::start_exe(const std::vector<std::string>& args, const std::vector<std::string>& environment,
-                          int frame_height)
-{
-    std::vector<std::string> all{MINEHUNT_EXE};
-    all.insert(all.end(), args.begin(), args.end());
-    start(all, environment, frame_height);
-}
-
-void wine_test::launch_exe(const std::vector<std::string>& args)
-{
-    std::vector<std::string> all{MINEHUNT_EXE};
-    all.insert(all.end(), args.begin(), args.end());
-    launch(all);
-}
-
-std::string wine_test::windows_name()
-{
-    // Wine shows the Linux file system as drive Z:.
-    std::string name = std::string("Z:") + MINEHUNT_EXE;
-    for (char& c : name) {
-        if (c == '/') {
-            c = '\\';
-        }
-    }
-    return name;
+    std::vector<std::string> command{WINE_PROGRAM};
+    command.insert(command.end(), args.begin(), args.end());
+    launch_command(command);
 }
 
 namespace {

@@ -15,6 +15,17 @@ struct desktop {
     std::vector<std::string> environment; // "NAME=value" entries added to the game's
     bool x11_client;                      // the game is a client of the test's own X server
     bool wayland = false;                 // the game is a client of a Wayland compositor in that server
+    // The program that runs the game, before the game's path on the
+    // command line (Wine for the Windows exe); empty for a native game.
+    std::string launcher = {};
+    // The X server's screen ("WIDTHxHEIGHTxDEPTH") the suite plays on.
+    std::string screen = "1280x1024x24";
+    // Whether SIGTERM, SIGINT and SIGHUP end the game as Esc does (a POSIX
+    // host catches them; a Windows program gets no POSIX signals at all).
+    bool ends_on_signals = true;
+    // Run once a test is done with its X server, so nothing the desktop
+    // started outlives it there (Wine's server and its helpers); or null.
+    void (*after_each_test)(const std::string& display) = nullptr;
 };
 
 // The desktop of this run: MINEHUNT_DESKTOP's, or x11 when it is unset. An
@@ -44,3 +55,11 @@ inline bool plays_on_wayland()
 {
     return current_desktop().wayland;
 }
+// The command line that starts this game (a path, as desktop::binary) with
+// these arguments: the game itself first, or the desktop's launcher and
+// then the game. Its first word is the program to run.
+std::vector<std::string> game_command(const std::string& game, const std::vector<std::string>& args);
+
+// The name the game was started under as the game itself sees it, the one
+// its usage text shows: its path, or under Wine that path on drive Z:.
+std::string name_seen_by(const std::string& game);

@@ -10,12 +10,16 @@
 #include <algorithm>
 #include <cctype>
 #include <csignal>
+#include <cstdlib>
 #include <sstream>
 
 void window_test::SetUp()
 {
     server_ = std::make_unique<xvfb_server>(screen_spec(), server_arguments());
     ASSERT_TRUE(server_->running()) << server_->failure();
+    // Without the run's own prefix Wine would make one in the home folder.
+    ASSERT_TRUE(current_desktop().launcher.empty() || std::getenv("WINEPREFIX") != nullptr)
+        << "no Wine prefix to play in";
     if (plays_on_wayland()) {
         if (screen_spec() != "1280x1024x24" || !server_arguments().empty()) {
             GTEST_SKIP() << "a Wayland client does not see the X server's kind; the compositor runs on the usual one";
@@ -40,6 +44,9 @@ void window_test::TearDown()
     }
     window_manager_.reset();
     compositor_.reset();
+    if (server_ != nullptr && current_desktop().after_each_test != nullptr) {
+        current_desktop().after_each_test(display());
+    }
     server_.reset();
 }
 
@@ -89,8 +96,12 @@ std::string window_test::binary() const
 void window_test::launch(const std::vector<std::string>& args, const std::vector<std::string>& environment,
                          int frame_height)
 {
-    std::vector<std::string> argv{binary()};
-    argv.insert(argv.end(), args.begin(), args.end());
+    launch_command(game_command(binary(), args), environment, frame_height);
+}
+
+void window_test::launch_command(const std::vector<std::string>& command,
+                                 const std::vector<std::string>& environment, int frame_height)
+{
     frame_height_ = frame_height;
     // The short screen is shown tall unless square pixels are asked for.
     rows_repeated_ = frame_height == EGA_FRAME_HEIGHT;
@@ -107,7 +118,8 @@ void window_test::launch(const std::vector<std::string>& args, const std::vector
         settings.insert(settings.end(), client.begin(), client.end());
     }
     settings.insert(settings.end(), environment.begin(), environment.end());
-    std::string program = binary();
+    std::vector<std::string> argv = command;
+    std::string program = argv.front();
     if (!shell_commands_.empty()) {
         argv.insert(argv.begin(), {"sh", "-c", shell_commands_ + " && exec \"$0\" \"$@\""});
         program = "/bin/sh";
@@ -119,11 +131,14 @@ void window_test::start(const std::vector<std::string>& args, const std::vector<
                         int frame_height)
 {
     launch(args, environment, frame_height);
-    // On a Wayland desktop the game's surface is found in the compositor's
-    // output; an X client's window is created hidden and mapped with the
-    // first frame.
-    window_ = compositor_ != nullptr ? compositor_->output_window() : "";
-    bool found = compositor_ != nullptr || poll_until(
+    // A window found for a game started before in the same test is not
+    // this one's.
+    window_.clear();
+    if (compositor_ != nullptr) {
+        window_ = compositor_->output_window(); // the game's surface is found in it
+    }
+    // The window is created hidden and mapped with the first frame.
+    bool found = !window_.empty() || poll_until(
         [this] {
             if (game_->ended()) {
                 return true;

@@ -41,7 +41,7 @@ protected:
     virtual std::string binary() const;
     // The X server's screen ("WIDTHxHEIGHTxDEPTH") and further arguments,
     // for a suite that needs a server of another kind.
-    virtual std::string screen_spec() const { return "1280x1024x24"; }
+    virtual std::string screen_spec() const { return current_desktop().screen; }
     virtual std::vector<std::string> server_arguments() const { return {}; }
 
     // Starts the game with these arguments (after its name) without waiting,
@@ -50,6 +50,10 @@ protected:
     // is then read as a frame of frame_height lines.
     void launch(const std::vector<std::string>& args, const std::vector<std::string>& environment = {},
                 int frame_height = FRAME_HEIGHT);
+    // The same with the whole command line given (its first word the
+    // program to run), for a test that starts the game some other way.
+    void launch_command(const std::vector<std::string>& command, const std::vector<std::string>& environment = {},
+                        int frame_height = FRAME_HEIGHT);
     // Shell commands (such as "ulimit -n 7") the game is started behind from
     // now on, in a shell that then becomes the game.
     void launch_behind(const std::string& commands) { shell_commands_ = commands; }

@@ -45,6 +45,9 @@ class WindowSigterm : public window_test, public ::testing::WithParamInterface<b
 
 TEST_P(WindowSigterm, EndsTheProgramAtOnceWithStatusZero)
 {
+    if (!current_desktop().ends_on_signals) {
+        GTEST_SKIP() << "the game gets no POSIX signals on this desktop";
+    }
     start(GetParam().args);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(wait_for_picture(GetParam().ready)) << "the game never reached the state to signal in";
@@ -88,6 +91,8 @@ TEST_P(WindowResize, ResizedHiddenAndShownAgainTheWindowShowsTheWholeBoard)
     const bool playing = GetParam().state == resize_state::game_under_way;
     start(playing ? std::vector<std::string>{"5", "5", "-1"} : std::vector<std::string>{"2", "2", "4"});
     ASSERT_FALSE(HasFatalFailure());
+    // At the screen's corner, where every size tried lies on the screen.
+    xdotool({"windowmove", window(), "0", "0"});
     board_geometry board = playing ? board_of(5, 5) : board_of(2, 2);
     if (playing) {
         // A board with both looks: a mine mark, then every other square opened.

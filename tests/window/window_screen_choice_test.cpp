@@ -17,6 +17,7 @@ struct screen_case {
     const char* value;  // of MINEHUNT_SCREEN
     int frame_height;   // of the screen it gives
     const char* warning; // the game's whole standard error
+    bool beyond_ascii = false; // the value holds bytes that are not UTF-8
 };
 
 // A value far longer than the warning quotes.
@@ -34,9 +35,13 @@ const screen_case SCREEN_CASES[] = {
      "minehunt: MINEHUNT_SCREEN 'egaa' is not a screen: use ega (640 x 350 at 4:3), "
      "ega-square (640 x 350, square pixels) or vga (640 x 480, the default)\n"},
     // Bytes a terminal would act on are not written as they are.
+    {"Controls", "\x01\x1b[2J", FRAME_HEIGHT,
+     "minehunt: MINEHUNT_SCREEN '\\x01\\x1b[2J' is not a screen: use ega (640 x 350 at 4:3), "
+     "ega-square (640 x 350, square pixels) or vga (640 x 480, the default)\n"},
     {"Unprintable", "\x01\x1b[2J\xff\xfe", FRAME_HEIGHT,
      "minehunt: MINEHUNT_SCREEN '\\x01\\x1b[2J\\xff\\xfe' is not a screen: use ega (640 x 350 at 4:3), "
-     "ega-square (640 x 350, square pixels) or vga (640 x 480, the default)\n"},
+     "ega-square (640 x 350, square pixels) or vga (640 x 480, the default)\n",
+     true},
     {"Long", LONG_VALUE.c_str(), FRAME_HEIGHT,
      "minehunt: MINEHUNT_SCREEN 'eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee...' is not a screen: use ega (640 x 350 at 4:3), "
      "ega-square (640 x 350, square pixels) or vga (640 x 480, the default)\n"},
@@ -113,6 +118,10 @@ protected:
 
 class WindowScreenChoice : public screen_test, public ::testing::WithParamInterface<screen_case> {
 protected:
+    // Wine hands a Windows program its environment in UTF-16, converted
+    // from UTF-8: a byte that is not UTF-8 reaches the exe as '?'.
+    bool value_reaches_the_game() const { return !GetParam().beyond_ascii || current_desktop().name != "wine"; }
+
     void start_on_the_screen(const std::vector<std::string>& args)
     {
         const screen_case& c = GetParam();
@@ -132,6 +141,9 @@ protected:
 TEST_P(WindowScreenChoice, OpensAtItsScaleWithTheDefaultBoardAndBothStatusLines)
 {
     const screen_case& c = GetParam();
+    if (!value_reaches_the_game()) {
+        GTEST_SKIP() << "the desktop changes the value's bytes before the game sees them";
+    }
     start_on_the_screen({});
     ASSERT_FALSE(HasFatalFailure());
     expect_window_fits();
@@ -157,6 +169,9 @@ TEST_P(WindowScreenChoice, OpensAtItsScaleWithTheDefaultBoardAndBothStatusLines)
 TEST_P(WindowScreenChoice, OneClickFloodsAMineFreeBoard)
 {
     const screen_case& c = GetParam();
+    if (!value_reaches_the_game()) {
+        GTEST_SKIP() << "the desktop changes the value's bytes before the game sees them";
+    }
     start_on_the_screen({"5", "5", "-1"}); // a negative count places no mines
     ASSERT_FALSE(HasFatalFailure());
     expect_window_fits();

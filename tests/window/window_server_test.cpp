@@ -55,7 +55,8 @@ TEST_P(WindowServerKinds, PlaysPixelForPixelSendingOnlyWhatChanged)
     play_right_clicks_cycle_the_marks();
     xdotool({"key", "n"}); // a new game, for the flood
     ASSERT_TRUE(wait_for_picture([](const frame_picture& frame) {
-        return every_square(frame, board_of(5, 5), square_look::raised) && mark_of(frame, board_of(5, 5), 1, 3) == square_mark::none;
+        return every_square(frame, board_of(5, 5), square_look::raised) &&
+               mark_of(frame, board_of(5, 5), 1, 3) == square_mark::none;
     }));
     play_one_click_opens_every_square();
     xdotool({"key", "Escape"});
@@ -84,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
                       server_case{"Depth24", "1280x1024x24", {}}, server_case{"Depth30", "1280x1024x30", {}},
                       server_case{"NoSharedMemory", "1280x1024x24", {"-extension", "MIT-SHM"}},
                       server_case{"NoRendering", "1280x1024x24", {"-extension", "RENDER"}},
-                      server_case{"Depth16NoRendering", "1280x1024x16", {"-extension", "RENDER", "-extension", "MIT-SHM"}}),
+                      server_case{
+                          "Depth16NoRendering", "1280x1024x16", {"-extension", "RENDER", "-extension", "MIT-SHM"}}),
     [](const ::testing::TestParamInfo<server_case>& c) { return std::string(c.param.name); });
 
 } // namespace

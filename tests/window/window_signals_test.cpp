@@ -78,8 +78,8 @@ TEST_P(WindowStoppedServer, SignalEndsTheGameWithinASecond)
 }
 
 INSTANTIATE_TEST_SUITE_P(, WindowStoppedServer,
-                         ::testing::Values(stopped_case{"SIGTERM", SIGTERM, false}, stopped_case{"SIGINT", SIGINT, false},
-                                           stopped_case{"SIGHUP", SIGHUP, false},
+                         ::testing::Values(stopped_case{"SIGTERM", SIGTERM, false},
+                                           stopped_case{"SIGINT", SIGINT, false}, stopped_case{"SIGHUP", SIGHUP, false},
                                            stopped_case{"SIGTERM", SIGTERM, true}, stopped_case{"SIGINT", SIGINT, true},
                                            stopped_case{"SIGHUP", SIGHUP, true}),
                          [](const ::testing::TestParamInfo<stopped_case>& c) {
@@ -138,12 +138,12 @@ TEST_P(WindowNamedFiles, NeitherHangNorKeepASignalFromEndingTheGame)
     EXPECT_EQ(game().standard_error(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    , WindowNamedFiles,
-    ::testing::Values(file_case{"AuthorityFileAFifo", "XAUTHORITY", named_file::fifo, true},
-                      file_case{"AuthorityFileEndless", "XAUTHORITY", named_file::endless_device, true},
-                      file_case{"ComposeFileAFifo", "XCOMPOSEFILE", named_file::fifo, false},
-                      file_case{"TraceFileAFifo", "MINEHUNT_TRACE", named_file::fifo, false}),
-    [](const ::testing::TestParamInfo<file_case>& c) { return std::string(c.param.name); });
+INSTANTIATE_TEST_SUITE_P(, WindowNamedFiles,
+                         ::testing::Values(file_case{"AuthorityFileAFifo", "XAUTHORITY", named_file::fifo, true},
+                                           file_case{"AuthorityFileEndless", "XAUTHORITY", named_file::endless_device,
+                                                     true},
+                                           file_case{"ComposeFileAFifo", "XCOMPOSEFILE", named_file::fifo, false},
+                                           file_case{"TraceFileAFifo", "MINEHUNT_TRACE", named_file::fifo, false}),
+                         [](const ::testing::TestParamInfo<file_case>& c) { return std::string(c.param.name); });
 
 } // namespace

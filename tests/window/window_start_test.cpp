@@ -106,7 +106,7 @@ TEST_F(WindowStart, RefusedCommandLinePrintsTheUsageAndNeverShowsAWindow)
     launch({"x"});
     process_end end = wait_for_exit(START_TIMEOUT_MS);
     EXPECT_TRUE(end.exited && end.status == 1) << end.describe();
-    EXPECT_EQ(game().standard_error(), usage_text(binary()));
+    EXPECT_EQ(game().standard_error(), usage_text(name_seen_by(binary())));
     EXPECT_EQ(game().standard_output(), "");
     EXPECT_TRUE(watcher.mapped().empty()) << "a window was mapped";
     program_output search = run_x_program(display(), {"xdotool", "search", "--name", "^minehunt"});

@@ -9,12 +9,21 @@
 #include "platform/host.h"
 #include "platform/process.h"
 
+// Tells the page the status, then waits for ever: the program's stack is
+// put aside as at every wait (Asyncify) and never taken up again, so the
+// program ends where it stands without anything thrown through the page's
+// code (a throw out of a resumed wait reaches the page as an unhandled
+// rejection, which a browser may report as an error).
+EM_ASYNC_JS(void, web_end, (int status), {
+    if (Module.onExit) Module.onExit(status);
+    await new Promise(() => {});
+});
+
 void host_exit(int status)
 {
     web_input_stop();
-    // Unwinds out of the program without running any more of it, even from
-    // inside a wait the page has resumed, and tells the page the status.
-    emscripten_force_exit(status);
+    web_end(status);
+    __builtin_unreachable(); // the wait above never ends
 }
 
 int main(int argc, char** argv)

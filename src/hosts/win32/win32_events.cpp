@@ -19,10 +19,41 @@ namespace {
 // capture while any is, so a release outside it is still seen.
 unsigned held_buttons = 0;
 
+// Whether the system has been asked to say when the pointer leaves the
+// client area (WM_MOUSELEAVE), which it does once for each asking.
+bool leave_tracked = false;
+
+void post_client_point(int cx, int cy)
+{
+    frame_point point = client_to_frame(cx, cy);
+    post_pointer_motion(point.x, point.y);
+}
+
 void post_pointer_at(LPARAM lparam)
 {
-    frame_point point = client_to_frame(GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam));
-    post_pointer_motion(point.x, point.y);
+    post_client_point(GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam));
+}
+
+// A move in the client area: handed over, and the leaving asked for.
+void pointer_moved(LPARAM lparam)
+{
+    if (!leave_tracked) {
+        TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, game_window, 0};
+        leave_tracked = TrackMouseEvent(&track) != FALSE;
+    }
+    post_pointer_at(lparam);
+}
+
+// The pointer left the client area with no button held, so no move outside
+// comes: the place it went to is handed over, and the arrow rests at the
+// nearest edge of the board as the driver holds it in.
+void pointer_left()
+{
+    leave_tracked = false;
+    POINT at{};
+    if (GetCursorPos(&at) && ScreenToClient(game_window, &at)) {
+        post_client_point(at.x, at.y);
+    }
 }
 
 void button_changed(int16_t button, bool down, LPARAM lparam)
@@ -223,7 +254,10 @@ LRESULT CALLBACK game_window_procedure(HWND window, UINT message, WPARAM wparam,
     case WM_MOUSEACTIVATE:
         return MA_ACTIVATE; // the click that brings the window forward is a click in the game
     case WM_MOUSEMOVE:
-        post_pointer_at(lparam);
+        pointer_moved(lparam);
+        return 0;
+    case WM_MOUSELEAVE:
+        pointer_left();
         return 0;
     case WM_LBUTTONDOWN: button_changed(0, true, lparam); return 0;
     case WM_LBUTTONUP: button_changed(0, false, lparam); return 0;
@@ -271,7 +305,8 @@ void host_poll()
         return;
     }
     MSG message{};
-    // While the driver has no room, the rest waits in the message queue.
+    // A message is taken only while the driver has room for all it brings
+    // (a move and a button change); the rest waits in the message queue.
     while (!input_full() && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) {
             host_exit(0);

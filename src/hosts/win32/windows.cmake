@@ -3,8 +3,8 @@
 # Win32 host, its icon, manifest and version information, linked statically
 # so nothing has to lie beside it, and the zip and the installer a Windows
 # player downloads.
-# In a native build: the icon file for it, and (when the cross compiler is
-# there) the exe built through the cross toolchain for the tests under Wine.
+# In a native build: the icon file for it (make windows draws it in the
+# release build before configuring the windows preset).
 set(win32_source ${PROJECT_SOURCE_DIR}/src/hosts/win32)
 
 if(MINEHUNT_WIN32)
@@ -87,11 +87,18 @@ if(MINEHUNT_WIN32)
   else()
     message(WARNING "wixl (msitools) is missing: no installer is built (scripts/setup.sh windows installs it)")
   endif()
+
+  # For the tests under Wine, built only when asked for (make test does): a
+  # program that posts a burst of clicks into the game window's queue.
+  add_executable(post_clicks EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/tests/win32/post_clicks.cpp)
+  target_compile_definitions(post_clicks PRIVATE UNICODE _UNICODE)
+  target_link_options(post_clicks PRIVATE -static -s)
   return()
 endif()
 
-# Native: the icon file, from the same pictures the Linux package installs.
-add_executable(minehunt_ico EXCLUDE_FROM_ALL tools/ico_file.cpp)
+# Native: the icon file, from the same pictures the Linux package installs,
+# drawn by every native build (the windows preset takes the release build's).
+add_executable(minehunt_ico tools/ico_file.cpp)
 target_link_libraries(minehunt_ico PRIVATE PNG::PNG)
 set(ico_folder ${CMAKE_BINARY_DIR}/windows-icon)
 set(ico_sizes 16 24 32 48 64 256)
@@ -110,27 +117,4 @@ add_custom_command(
   DEPENDS minehunt_icon minehunt_ico
   COMMENT "Drawing the Windows icon"
   VERBATIM)
-add_custom_target(minehunt_windows_icon DEPENDS ${MINEHUNT_ICO})
-
-# The exe through the cross toolchain, for the tests under Wine.
-find_program(MINEHUNT_MINGW_CXX x86_64-w64-mingw32-g++-posix)
-if(MINEHUNT_MINGW_CXX)
-  include(ExternalProject)
-  set(MINEHUNT_WINDOWS_BUILD ${CMAKE_BINARY_DIR}/windows-exe)
-  ExternalProject_Add(minehunt_windows
-    SOURCE_DIR ${PROJECT_SOURCE_DIR}
-    BINARY_DIR ${MINEHUNT_WINDOWS_BUILD}
-    CMAKE_ARGS
-      -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/mingw-w64-x86_64.cmake
-      -DCMAKE_BUILD_TYPE=Release
-      -DMINEHUNT_WIN32=ON -DMINEHUNT_SDL=OFF -DMINEHUNT_TESTS=OFF
-      -DMINEHUNT_WERROR=${MINEHUNT_WERROR}
-      -DMINEHUNT_WINDOWS_ICON=${MINEHUNT_ICO}
-    BUILD_ALWAYS ON
-    EXCLUDE_FROM_ALL ON
-    INSTALL_COMMAND ""
-    DEPENDS minehunt_windows_icon)
-  set(MINEHUNT_WINDOWS_EXE ${MINEHUNT_WINDOWS_BUILD}/minehunt.exe)
-  set(MINEHUNT_WINDOWS_ZIP ${MINEHUNT_WINDOWS_BUILD}/minehunt-${PROJECT_VERSION}-windows-x86_64.zip)
-  set(MINEHUNT_WINDOWS_MSI ${MINEHUNT_WINDOWS_BUILD}/minehunt-${PROJECT_VERSION}-windows-x86_64.msi)
-endif()
+add_custom_target(minehunt_windows_icon ALL DEPENDS ${MINEHUNT_ICO})

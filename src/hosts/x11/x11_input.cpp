@@ -98,9 +98,7 @@ void translate_event(const XEvent& event)
     case MapNotify:
         x11.viewable = true; // the exposure that follows paints it
         return;
-    case UnmapNotify:
-        x11.viewable = false;
-        return;
+    case UnmapNotify: x11.viewable = false; return;
     case ClientMessage:
         if (event.xclient.message_type == x11.wm_protocols &&
             static_cast<Atom>(event.xclient.data.l[0]) == x11.wm_delete_window) {
@@ -111,7 +109,6 @@ void translate_event(const XEvent& event)
         XRefreshKeyboardMapping(const_cast<XMappingEvent*>(&event.xmapping));
         forget_keyboard_mapping();
         return;
-    default:
-        return;
+    default: return;
     }
 }

@@ -70,19 +70,13 @@ void translate_key(const XKeyEvent& event)
     }
     XKeyEvent copy = event;
     KeySym base = XLookupKeysym(&copy, 0);
-    key_modifiers mods{(event.state & ShiftMask) != 0, (event.state & ControlMask) != 0,
-                       (event.state & alt_mask) != 0, (event.state & altgr_mask) != 0,
-                       (event.state & num_lock_mask) != 0};
+    key_modifiers mods{(event.state & ShiftMask) != 0, (event.state & ControlMask) != 0, (event.state & alt_mask) != 0,
+                       (event.state & altgr_mask) != 0, (event.state & num_lock_mask) != 0};
     key_result result = key_for_x11(static_cast<uint32_t>(base), mods);
     switch (result.effect) {
-    case key_effect::nothing:
-        return;
-    case key_effect::fullscreen:
-        toggle_fullscreen();
-        return;
-    case key_effect::codes:
-        post_key_result(result);
-        return;
+    case key_effect::nothing: return;
+    case key_effect::fullscreen: toggle_fullscreen(); return;
+    case key_effect::codes: post_key_result(result); return;
     case key_effect::text: {
         char text[8];
         KeySym typed = NoSymbol;

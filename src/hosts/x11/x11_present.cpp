@@ -94,18 +94,26 @@ void convert(const host_frame& frame, const window_layout& at, int32_t dx0, int3
         built_for = fy;
         const uint8_t* source = frame.pixels + static_cast<size_t>(fy) * static_cast<size_t>(frame.width);
         auto* pixel = reinterpret_cast<Pixel*>(row);
-        for (int32_t dx = dx0; dx < dx1;) {
-            int32_t fx = (dx - at.left) / at.scale;
+        int32_t fx = (dx0 - at.left) / at.scale;
+        if (at.scale == 1) { // the pixmap's own pixels: one a frame pixel
+            for (int32_t i = 0; i < dx1 - dx0; i++) {
+                pixel[i] = colours[source[fx + i] & 15];
+            }
+            continue;
+        }
+        // Each frame pixel a run of scale window pixels, cut at both ends.
+        for (int32_t dx = dx0, end = std::min(dx1, at.left + (fx + 1) * at.scale); dx < dx1; fx++) {
             Pixel colour = colours[source[fx] & 15];
-            for (int32_t end = std::min(dx1, at.left + (fx + 1) * at.scale); dx < end; dx++) {
+            for (; dx < end; dx++) {
                 *pixel++ = colour;
             }
+            end = std::min(dx1, end + at.scale);
         }
     }
 }
 
-void convert_any(const host_frame& frame, const window_layout& at, int32_t dx0, int32_t dy0, int32_t dx1,
-                 int32_t dy1, unsigned char* out, size_t pitch)
+void convert_any(const host_frame& frame, const window_layout& at, int32_t dx0, int32_t dy0, int32_t dx1, int32_t dy1,
+                 unsigned char* out, size_t pitch)
 {
     (ps.bytes == 2 ? convert<uint16_t> : convert<uint32_t>)(frame, at, dx0, dy0, dx1, dy1, out, pitch);
 }
@@ -113,8 +121,8 @@ void convert_any(const host_frame& frame, const window_layout& at, int32_t dx0, 
 // Converts window rectangle [dx0, dx1) x [dy0, dy1) of the picture laid out
 // as `at` into staging and sends it to the same place of `drawable`, in
 // bands of as many rows as staging holds.
-void send(const host_frame& frame, const window_layout& at, Drawable drawable, int32_t dx0, int32_t dy0,
-          int32_t dx1, int32_t dy1)
+void send(const host_frame& frame, const window_layout& at, Drawable drawable, int32_t dx0, int32_t dy0, int32_t dx1,
+          int32_t dy1)
 {
     if (dx0 >= dx1 || dy0 >= dy1) {
         return;
@@ -138,7 +146,8 @@ void send(const host_frame& frame, const window_layout& at, Drawable drawable, i
 void window_rect(const window_layout& at, int32_t width, int32_t height, const host_box& box, int32_t* r)
 {
     int16_t p0 = 0, p1 = 0;
-    int16_t y0 = std::clamp<int16_t>(box.y0, 0, x11.frame_height), y1 = std::clamp<int16_t>(box.y1, 0, x11.frame_height);
+    int16_t y0 = std::clamp<int16_t>(box.y0, 0, x11.frame_height),
+            y1 = std::clamp<int16_t>(box.y1, 0, x11.frame_height);
     picture_rows_of(y0, std::max(y0, y1), x11.frame_height, x11.shape, &p0, &p1);
     int32_t x0 = std::clamp<int32_t>(box.x0, 0, x11.frame_width), x1 = std::clamp<int32_t>(box.x1, 0, x11.frame_width);
     r[0] = std::clamp(at.left + x0 * at.scale, 0, width);
@@ -173,8 +182,8 @@ void fill_borders(const window_layout& at)
 bool painted_as(const window_layout& at)
 {
     const window_layout& b = ps.painted_layout;
-    return ps.painted && at.scale == b.scale && at.left == b.left && at.top == b.top &&
-           x11.width == ps.painted_width && x11.height == ps.painted_height;
+    return ps.painted && at.scale == b.scale && at.left == b.left && at.top == b.top && x11.width == ps.painted_width &&
+           x11.height == ps.painted_height;
 }
 
 void note_painted(const window_layout& at)

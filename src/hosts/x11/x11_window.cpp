@@ -25,10 +25,21 @@ x11_host x11;
 
 namespace {
 
-enum atom_index { NET_WM_NAME, UTF8_STRING, NET_WM_STATE, NET_WM_STATE_FULLSCREEN, NET_SUPPORTING_WM_CHECK,
-                  NET_WORKAREA, NET_WM_PID, WM_PROTOCOLS, WM_DELETE_WINDOW, ATOM_COUNT };
-const char* atom_names[ATOM_COUNT] = {"_NET_WM_NAME", "UTF8_STRING", "_NET_WM_STATE", "_NET_WM_STATE_FULLSCREEN", "_NET_SUPPORTING_WM_CHECK",
-                                      "_NET_WORKAREA", "_NET_WM_PID", "WM_PROTOCOLS", "WM_DELETE_WINDOW"};
+enum atom_index {
+    NET_WM_NAME,
+    UTF8_STRING,
+    NET_WM_STATE,
+    NET_WM_STATE_FULLSCREEN,
+    NET_SUPPORTING_WM_CHECK,
+    NET_WORKAREA,
+    NET_WM_PID,
+    WM_PROTOCOLS,
+    WM_DELETE_WINDOW,
+    ATOM_COUNT
+};
+const char* atom_names[ATOM_COUNT] = {
+    "_NET_WM_NAME",  "UTF8_STRING", "_NET_WM_STATE", "_NET_WM_STATE_FULLSCREEN", "_NET_SUPPORTING_WM_CHECK",
+    "_NET_WORKAREA", "_NET_WM_PID", "WM_PROTOCOLS",  "WM_DELETE_WINDOW"};
 Atom atoms[ATOM_COUNT] = {};
 
 bool connect_tried = false;
@@ -82,11 +93,12 @@ int root_values(Atom property, Atom type, long* values, int max)
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     Window root = DefaultRootWindow(x11.display);
-    if (XGetWindowProperty(x11.display, root, property, 0, max, False, type, &actual, &format, &count, &after,
-                           &data) != Success) {
+    if (XGetWindowProperty(x11.display, root, property, 0, max, False, type, &actual, &format, &count, &after, &data) !=
+        Success) {
         return 0;
     }
-    int read = data != nullptr && actual == type && format == 32 ? static_cast<int>(std::min<unsigned long>(count, max)) : 0;
+    int read =
+        data != nullptr && actual == type && format == 32 ? static_cast<int>(std::min<unsigned long>(count, max)) : 0;
     for (int i = 0; i < read; i++) {
         values[i] = reinterpret_cast<long*>(data)[i]; // Xlib hands 32-bit items over as longs
     }
@@ -218,8 +230,8 @@ host_adapter host_video_open(const char** why)
     int screen = DefaultScreen(x11.display);
     long area[4] = {0, 0, DisplayWidth(x11.display, screen), DisplayHeight(x11.display, screen)};
     root_values(atoms[NET_WORKAREA], XA_CARDINAL, area, 4);
-    int32_t scale = start_scale(static_cast<int32_t>(area[2]), static_cast<int32_t>(area[3]), x11.frame_width,
-                                x11.picture_height);
+    int32_t scale =
+        start_scale(static_cast<int32_t>(area[2]), static_cast<int32_t>(area[3]), x11.frame_width, x11.picture_height);
     x11.width = x11.frame_width * scale;
     x11.height = x11.picture_height * scale;
     auto x = static_cast<int32_t>(area[0] + (area[2] - x11.width) / 2);
