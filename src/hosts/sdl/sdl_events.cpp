@@ -24,7 +24,6 @@
 #include <cstdlib>
 
 #include "hosts/posix/posix_clock.h"
-#include "hosts/posix/posix_signals.h"
 #include "hosts/posix/posix_trace.h"
 #include "hosts/sdl/sdl_system.h"
 #include "hosts/sdl/sdl_translate.h"
@@ -49,11 +48,14 @@ bool overflowed = false;
 uint32_t events_taken = 0;
 
 // Input comes in a flood when a poll's reads bring more than FLOOD_PER_MS
-// events a millisecond since the poll before (a mouse brings one a
-// millisecond at the most), and at least FLOOD_EVENTS of them; the flood is
-// taken to last FLOOD_HOLD_NS beyond the last such poll.
+// events a millisecond since the poll or the wait before (a mouse brings
+// one a millisecond at the most), and at least FLOOD_EVENTS of them; or
+// FLOOD_BACKLOG_EVENTS at once, a second of the fastest mouse (a game held
+// up for long finds no more than the socket holds, so its rate looks low).
+// The flood is taken to last FLOOD_HOLD_NS beyond the last such poll.
 constexpr int64_t FLOOD_PER_MS = 20;
 constexpr uint32_t FLOOD_EVENTS = 8;
+constexpr uint32_t FLOOD_BACKLOG_EVENTS = 1000;
 constexpr int64_t FLOOD_HOLD_NS = 100'000'000;
 int64_t last_read_ns = 0;
 int64_t flood_until_ns = 0;
@@ -105,13 +107,6 @@ int SDLCALL take_into_ring(void*, SDL_Event* event)
     return 0;
 }
 
-void end_if_signalled()
-{
-    if (ending_signal_arrived()) {
-        host_exit(0); // ends the game like Esc or closing its window
-    }
-}
-
 // One event from SDL's queue: the marker, or whatever else SDL queued.
 void take(const SDL_Event& event)
 {
@@ -127,13 +122,11 @@ bool sdl_queue_empty()
     return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0;
 }
 
-// With no video, nothing can come but a signal.
+// With no video, nothing can come but a signal, which ends the process
+// from its handler (sdl_main.cpp).
 void sleep_to_next_second()
 {
-    pollfd signal_pipe{ending_signal_fd(), POLLIN, 0};
-    ::poll(&signal_pipe, signal_pipe.fd >= 0 ? 1 : 0, milliseconds_to_next_second());
-    drain_ending_signal_fd();
-    end_if_signalled();
+    ::poll(nullptr, 0, milliseconds_to_next_second());
 }
 
 } // namespace
@@ -182,7 +175,6 @@ bool sdl_input_waiting()
 
 void host_poll()
 {
-    end_if_signalled();
     if (ring == nullptr || !sdl_video_running()) {
         return;
     }
@@ -196,7 +188,8 @@ void host_poll()
     }
     int64_t now = trace_clock_ns();
     uint32_t brought = events_taken - first;
-    if (brought >= FLOOD_EVENTS && int64_t{brought} * 1'000'000 > FLOOD_PER_MS * (now - last_read_ns)) {
+    if (brought >= FLOOD_BACKLOG_EVENTS ||
+        (brought >= FLOOD_EVENTS && int64_t{brought} * 1'000'000 > FLOOD_PER_MS * (now - last_read_ns))) {
         flood_until_ns = now + FLOOD_HOLD_NS;
     }
     last_read_ns = now;
@@ -213,7 +206,6 @@ void host_poll()
             overflowed = false;
             break;
         }
-        end_if_signalled();
     }
     draw_if_needed();
 }
@@ -228,7 +220,6 @@ void host_wait()
         draw_now_if_needed();
     }
     trace_wait();
-    end_if_signalled();
     if (ring == nullptr || !sdl_video_running()) {
         sleep_to_next_second();
         return;
@@ -238,8 +229,6 @@ void host_wait()
     }
     marker_queued = false;
     SDL_Event event;
-    // A signal cuts the wait short (SDL's wait on the display returns on
-    // EINTR); the flag is looked at next.
     int32_t wait_ms = milliseconds_to_next_second();
     if (flood_left_ns > 0) {
         wait_ms = std::min<int32_t>(wait_ms, static_cast<int32_t>(flood_left_ns / 1'000'000 + 1));
@@ -247,5 +236,5 @@ void host_wait()
     if (SDL_WaitEventTimeout(&event, wait_ms) == 1) {
         take(event);
     }
-    end_if_signalled();
+    last_read_ns = trace_clock_ns(); // time asleep is no time spent reading
 }
