@@ -149,7 +149,11 @@ void window_test::start(const std::vector<std::string>& args, const std::vector<
             return static_cast<bool>(ids >> window_);
         },
         START_TIMEOUT_MS, 20);
-    ASSERT_FALSE(game_->ended()) << "the game ended at start: " << game_->standard_error();
+    if (game_->ended()) {
+        std::optional<process_end> end = game_->wait_for_end(0);
+        FAIL() << "the game " << (end ? end.value().describe() : std::string("ended")) << " at start: "
+               << game_->standard_error();
+    }
     ASSERT_TRUE(found && !window_.empty()) << "no window named minehunt was shown";
     // Until the first frame is drawn into it the window is black.
     ASSERT_TRUE(wait_for_picture([](const frame_picture& frame) { return frame.whole() && !frame.blank(); },

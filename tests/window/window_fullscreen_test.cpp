@@ -34,10 +34,6 @@ class WindowFullscreenUnmanaged : public window_test, public ::testing::WithPara
 
 TEST_P(WindowFullscreenUnmanaged, LayoutFollowsTheRealWindowAndTheLastRowStaysClickable)
 {
-    if (plays_the_sdl_host() && plays_on_the_x_server()) {
-        GTEST_SKIP() << "SDL 2.26 on X11 takes a fullscreen request with no window manager to carry it out "
-                        "as done, and reports the screen's size for a window that kept its own";
-    }
     const unmanaged_case& c = GetParam();
     start({}, {std::string("MINEHUNT_SCREEN=") + c.screen}, c.frame_height);
     ASSERT_FALSE(HasFatalFailure());

@@ -214,17 +214,23 @@ TEST_F(WindowHost, XServerGoingAwayEndsTheGameWithItsOwnStatusAndMessage)
     if (!plays_on_the_x_server()) {
         GTEST_SKIP() << "the game is not a client of the test's X server";
     }
-    if (plays_the_sdl_host()) {
-        GTEST_SKIP() << "SDL 2.26 leaves a broken X connection to Xlib, which prints its own message and ends "
-                        "the process with status 1 before SDL, or the host, hears of it";
-    }
     start({"5", "5", "-1"});
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(wait_for_picture(mine_free_game_under_way));
     server().kill_now();
     process_end end = wait_for_exit(2 * EFFECT_TIMEOUT_MS);
     EXPECT_TRUE(end.exited && end.status == 4) << "after its X server went away the game " << end.describe();
-    EXPECT_EQ(game().standard_error(), "minehunt: the connection to the display was lost\n");
+    const std::string ours = "minehunt: the connection to the display was lost\n";
+    if (plays_the_sdl_host()) {
+        // Under SDL, Xlib's own handler has the broken connection first and
+        // prints its lines before the game gets to end with its own.
+        const std::string& said = game().standard_error();
+        EXPECT_TRUE(said.size() >= ours.size() && said.compare(said.size() - ours.size(), ours.size(), ours) == 0)
+            << "standard error: " << said;
+        EXPECT_EQ(said.find("minehunt"), said.size() - ours.size()) << "standard error: " << said;
+    } else {
+        EXPECT_EQ(game().standard_error(), ours);
+    }
     EXPECT_EQ(game().standard_output(), "");
 }
 
