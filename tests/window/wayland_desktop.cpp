@@ -113,6 +113,14 @@ wayland_compositor::~wayland_compositor()
     }
 }
 
+void wayland_compositor::kill_now()
+{
+    if (weston_ != nullptr) {
+        weston_->send_signal(SIGKILL);
+        weston_->wait_for_end(5000);
+    }
+}
+
 std::vector<std::string> wayland_compositor::client_environment() const
 {
     return {"DISPLAY=", "WAYLAND_DISPLAY=" + socket_, "XDG_RUNTIME_DIR=" + runtime_directory_,

@@ -31,6 +31,8 @@ public:
     std::vector<std::string> client_environment() const;
     // weston's output window on the X server, as xdotool prints ids.
     const std::string& output_window() const { return output_window_; }
+    // Ends weston at once with SIGKILL, as a crashed compositor would go.
+    void kill_now();
 
 private:
     std::string runtime_directory_;
