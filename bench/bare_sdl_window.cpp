@@ -1,6 +1,6 @@
 // The least an SDL program does to show a picture the way minehunt's SDL
 // host does: the video subsystem, a hidden window of 640 x 480 times the
-// scale given (1 unless given), the renderer SDL picks, a 640 x 480
+// scale given (1 unless given), the renderer that host takes, a 640 x 480
 // streaming texture filled once and drawn at a whole-number scale with
 // nearest sampling, the window shown, and presents on exposure until the
 // end. Its start-up time and memory are the floor under that host's.
@@ -10,6 +10,8 @@
 
 #include <cstdint>
 #include <cstdlib>
+
+#include "sdl_renderer.h"
 
 int main(int argc, char** argv)
 {
@@ -25,7 +27,7 @@ int main(int argc, char** argv)
     }
     SDL_Window* window = SDL_CreateWindow("bare window", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale,
                                           480 * scale, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
-    SDL_Renderer* renderer = window != nullptr ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+    SDL_Renderer* renderer = window != nullptr ? bench_create_renderer(window) : nullptr;
     SDL_Texture* texture = renderer != nullptr ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
                                                                    SDL_TEXTUREACCESS_STREAMING, 640, 480)
                                                : nullptr;

@@ -3,7 +3,7 @@
 // pass with nothing queued, and one draw as the host draws: the changed box
 // (the whole picture, or the part a whole-board flood changes) written into
 // the 640 x 480 streaming texture, the window cleared, the texture scaled
-// into it at a whole scale and presented, with the renderer SDL picks.
+// into it at a whole scale and presented, with the renderer that host takes.
 // They bound what any host drawing that way can do.
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <vector>
+
+#include "sdl_renderer.h"
 
 namespace {
 
@@ -27,7 +29,7 @@ struct test_window {
     explicit test_window(int scale)
     {
         window = SDL_CreateWindow("minehunt bench", 0, 0, 640 * scale, 480 * scale, SDL_WINDOW_SHOWN);
-        renderer = window != nullptr ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+        renderer = window != nullptr ? bench_create_renderer(window) : nullptr;
         texture = renderer != nullptr
                       ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 640, 480)
                       : nullptr;
