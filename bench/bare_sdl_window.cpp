@@ -1,9 +1,9 @@
 // The least an SDL program does to show a picture the way minehunt's SDL
-// host does: the video subsystem, a hidden window of 640 x 480 times the
-// scale given (1 unless given), the renderer that host takes, a 640 x 480
-// streaming texture filled once and drawn at a whole-number scale with
-// nearest sampling, the window shown, and presents on exposure until the
-// end. Its start-up time and memory are the floor under that host's.
+// host does: the video subsystem, started as that host starts it, a hidden
+// window of 640 x 480 times the scale given (1 unless given), the renderer
+// that host takes, a 640 x 480 streaming texture filled once and drawn at
+// a whole-number scale with nearest sampling, the window shown, and
+// presents on exposure until the end. Its start-up time and memory are the floor under that host's.
 //   bare_sdl_window [SCALE]
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
@@ -20,6 +20,17 @@ int main(int argc, char** argv)
         scale = 1;
     }
     SDL_SetMainReady();
+    // What the SDL host spares itself at its start, spared here too: no
+    // session bus asked for an input method (with none named, libdbus would
+    // start one), and on X11 an empty compose table in place of the
+    // locale's, which libX11 parses whole as SDL opens its input method.
+    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (bus == nullptr || *bus == '\0') {
+        setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+    }
+    if (std::getenv("DISPLAY") != nullptr && std::getenv("XCOMPOSEFILE") == nullptr) {
+        setenv("XCOMPOSEFILE", "/dev/null", 1);
+    }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"); // as the SDL host sets it on X11
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {

@@ -401,7 +401,9 @@ latency_row() { # label file
     wait=$(trace_median "$2" wait_us)
     convert=$(trace_median "$2" convert_us)
     update=$(trace_median "$2" update_us)
-    area=$(values area <"$2" | sort | uniq -c | sort -rn | awk 'NR == 1 { print $2 }')
+    # The commonest area; a host that counts the pixels it converted gives
+    # them as N x 1.
+    area=$(values area <"$2" | sort | uniq -c | sort -rn | awk 'NR == 1 { print $2 }' | sed 's/^\([0-9]*\)x1$/\1/')
     row "$1" "$(printf '%.0f us' "$total")" "" "" \
         "$(printf 'game %.0f + convert %.0f + display %.0f us; %s px sent; %d clicks' \
             "$wait" "$convert" "$update" "$area" "$(wc -l <"$2")")"
@@ -594,7 +596,8 @@ row "  draw, the flood's box changed, scale 1" "$(bench_us sdl_draw/scale:1/boar
 row "  draw, the flood's box changed, scale 2" "$(bench_us sdl_draw/scale:2/board:1/real_time "$sdl") us" "" "" ""
 row "  draw, the flood's box changed, scale 4" "$(bench_us sdl_draw/scale:4/board:1/real_time "$sdl") us" "" "" ""
 echo
-row "event to frame handed over (host trace, median)" "time" "" "" "convert: to the pixmap; display: queued and flushed"
+row "event to frame handed over (host trace, median)" "time" "" "" \
+    "convert: into the pixmap (X11) or texture (SDL); display: to the requests flushed (X11), the draw presented (SDL)"
 for label in "${games[@]}"; do
     row "$label:" "" "" "" ""
     latency_row "  click opening one square, scale 1" "$work/one.$label.1.txt"
