@@ -54,6 +54,10 @@ void forget_pointer_position();
 void translate_key(const XKeyEvent& event);
 void forget_keyboard_mapping();
 
+// Before the connection opens (it sets the environment): spares the first
+// key the loading of the X locale, which the keysyms taken do not need.
+void prepare_key_lookup();
+
 // A cursor with no pixel set, for the window: the game paints its own
 // arrow into the frame.
 Cursor make_blank_cursor();

@@ -7,6 +7,8 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include <cstdlib>
+
 #include "hosts/common/key_table.h"
 #include "hosts/x11/x11_host.h"
 #include "platform/input.h"
@@ -57,6 +59,16 @@ uint32_t typed_code_point(KeySym typed)
 }
 
 } // namespace
+
+void prepare_key_lookup()
+{
+    // XLookupString's first call names a charset for the text it writes,
+    // by default the X locale's, which loads libX11's locale database (its
+    // files and code: about 0.8 ms and 200 KB resident). The game keeps
+    // only the keysym, which no charset changes, so it names Latin-1
+    // itself; a charset the user set stays.
+    setenv("_XKB_CHARSET", "ISO8859-1", 0);
+}
 
 void forget_keyboard_mapping()
 {
