@@ -78,8 +78,6 @@ void host_video_close() {}
 void host_present(const host_frame&) {}
 void host_awaiting_key(bool) {}
 void host_pointer_range(int16_t, int16_t, int16_t, int16_t) {}
-void host_console_write(const char*, size_t) {}
-void host_stdout_write(const char*, size_t) {}
 void host_exit(int status)
 {
     throw program_ended{status};

@@ -70,6 +70,10 @@ TEST_P(ending_signal_test, EndsTheGameAtOnceBehindABacklog)
         GTEST_SKIP() << "the game gets no POSIX signals on this desktop";
     }
     const signal_case& c = GetParam();
+    if (plays_on_wayland() && c.moves > 0) {
+        GTEST_SKIP() << "weston 10 on libwayland 1.21 drops a client it finds a few hundred kilobytes of events "
+                        "behind; moves sent as fast as the X server takes them outrun any client that long";
+    }
     ASSERT_NO_FATAL_FAILURE(start({}));
     fake_pointer pointer(display());
     ASSERT_TRUE(pointer.usable()) << "no X test extension on the server";
@@ -145,11 +149,18 @@ TEST_P(click_storm_test, LosesNoClick)
             // a limit would stop the launcher, not the game.
             GTEST_SKIP() << "the launcher cannot start with so few files";
         }
+        if (plays_the_sdl_host()) {
+            GTEST_SKIP() << "seven files are too few for SDL 2.26: its X11 driver opens two connections and only "
+                            "then has Xlib read its locale tables, which then fails and leaves the window unnamed; "
+                            "its Wayland driver draws only through EGL, whose driver then cannot even be loaded";
+        }
         launch_behind("ulimit -n " + std::to_string(GetParam().descriptors));
     }
     ASSERT_NO_FATAL_FAILURE(start({}));
-    std::string title = run_x_program(display(), {"xdotool", "getwindowname", window()}).out;
-    EXPECT_EQ(title, "minehunt\n") << "the window's title";
+    if (plays_on_the_x_server()) {
+        std::string title = run_x_program(display(), {"xdotool", "getwindowname", window()}).out;
+        EXPECT_EQ(title, "minehunt\n") << "the window's title";
+    }
     fake_pointer pointer(display());
     ASSERT_TRUE(pointer.usable()) << "no X test extension on the server";
     board_geometry board = board_of(columns, rows);

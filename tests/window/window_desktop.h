@@ -41,6 +41,13 @@ inline bool plays_on_the_x_server()
     return current_desktop().x11_client;
 }
 
+// Whether the game of this run is the SDL host, on whichever of SDL's
+// drivers: what SDL itself does with a window is out of the host's hands.
+inline bool plays_the_sdl_host()
+{
+    return current_desktop().name.rfind("sdl-", 0) == 0;
+}
+
 // Whether the game of this run is a Wayland client: its window is a surface
 // inside the compositor's output, which only the compositor moves, sizes,
 // names and maps.

@@ -21,6 +21,9 @@ void window_test::SetUp()
     ASSERT_TRUE(current_desktop().launcher.empty() || std::getenv("WINEPREFIX") != nullptr)
         << "no Wine prefix to play in";
     if (plays_on_wayland()) {
+        if (screen_spec() != "1280x1024x24" || !server_arguments().empty()) {
+            GTEST_SKIP() << "a Wayland client does not see the X server's kind; the compositor runs on the usual one";
+        }
         // The compositor's output fills the X screen, as a desktop's would.
         window_geometry screen = screen_size();
         compositor_ = std::make_unique<wayland_compositor>(display(), screen.width, screen.height);
@@ -146,7 +149,11 @@ void window_test::start(const std::vector<std::string>& args, const std::vector<
             return static_cast<bool>(ids >> window_);
         },
         START_TIMEOUT_MS, 20);
-    ASSERT_FALSE(game_->ended()) << "the game ended at start: " << game_->standard_error();
+    if (game_->ended()) {
+        std::optional<process_end> end = game_->wait_for_end(0);
+        FAIL() << "the game " << (end ? end.value().describe() : std::string("ended")) << " at start: "
+               << game_->standard_error();
+    }
     ASSERT_TRUE(found && !window_.empty()) << "no window named minehunt was shown";
     // Until the first frame is drawn into it the window is black.
     ASSERT_TRUE(wait_for_picture([](const frame_picture& frame) { return frame.whole() && !frame.blank(); },
@@ -213,18 +220,20 @@ void window_test::window_point(int x, int y, int& wx, int& wy)
     frame_placement(now.width, now.height, scale, offset_x, offset_y, frame_height_, rows_repeated_);
     wx = offset_x + scale * x + scale / 2;
     wy = offset_y + scale * middle_picture_row(y, frame_height_, rows_repeated_) + scale / 2;
-    if (compositor_ != nullptr) {
-        // Relative to the compositor's output, where the surface lies.
-        window_geometry output = geometry_of(server_->connection(), std::stoul(window_));
-        wx += now.x - output.x;
-        wy += now.y - output.y;
-    }
 }
 
 void window_test::point_at_frame(int x, int y)
 {
     int wx = 0, wy = 0;
     window_point(x, y, wx, wy);
+    if (compositor_ != nullptr) {
+        // The X window is the compositor's output, where the game's surface
+        // lies somewhere.
+        window_geometry surface = geometry(window_);
+        window_geometry output = geometry_of(server_->connection(), std::stoul(window_));
+        wx += surface.x - output.x;
+        wy += surface.y - output.y;
+    }
     xdotool({"mousemove", "--window", window_, std::to_string(wx), std::to_string(wy)});
 }
 

@@ -31,6 +31,8 @@ protected:
 
     const std::string& display() const { return server_->display(); }
     xvfb_server& server() { return *server_; }
+    // The Wayland compositor the game plays in, on a Wayland desktop.
+    wayland_compositor& compositor() { return *compositor_; }
     game_process& game() { return *game_; }
     const std::string& window() const { return window_; }
 

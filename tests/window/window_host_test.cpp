@@ -85,6 +85,9 @@ class WindowResize : public window_test, public ::testing::WithParamInterface<re
 
 TEST_P(WindowResize, ResizedHiddenAndShownAgainTheWindowShowsTheWholeBoard)
 {
+    if (plays_on_wayland()) {
+        GTEST_SKIP() << "only the compositor sizes, hides and shows a Wayland client's surface";
+    }
     const bool playing = GetParam().state == resize_state::game_under_way;
     start(playing ? std::vector<std::string>{"5", "5", "-1"} : std::vector<std::string>{"2", "2", "4"});
     ASSERT_FALSE(HasFatalFailure());
@@ -217,6 +220,32 @@ TEST_F(WindowHost, XServerGoingAwayEndsTheGameWithItsOwnStatusAndMessage)
     server().kill_now();
     process_end end = wait_for_exit(2 * EFFECT_TIMEOUT_MS);
     EXPECT_TRUE(end.exited && end.status == 4) << "after its X server went away the game " << end.describe();
+    const std::string ours = "minehunt: the connection to the display was lost\n";
+    if (plays_the_sdl_host()) {
+        // Under SDL, Xlib's own handler has the broken connection first and
+        // prints its lines before the game gets to end with its own.
+        const std::string& said = game().standard_error();
+        EXPECT_TRUE(said.size() >= ours.size() && said.compare(said.size() - ours.size(), ours.size(), ours) == 0)
+            << "standard error: " << said;
+        EXPECT_EQ(said.find("minehunt"), said.size() - ours.size()) << "standard error: " << said;
+    } else {
+        EXPECT_EQ(game().standard_error(), ours);
+    }
+    EXPECT_EQ(game().standard_output(), "");
+}
+
+// The same for a compositor that goes away under a Wayland client.
+TEST_F(WindowHost, CompositorGoingAwayEndsTheGameWithItsOwnStatusAndMessage)
+{
+    if (!plays_on_wayland()) {
+        GTEST_SKIP() << "the game is no Wayland client";
+    }
+    start({"5", "5", "-1"});
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(wait_for_picture(mine_free_game_under_way));
+    compositor().kill_now();
+    process_end end = wait_for_exit(2 * EFFECT_TIMEOUT_MS);
+    EXPECT_TRUE(end.exited && end.status == 4) << "after its compositor went away the game " << end.describe();
     EXPECT_EQ(game().standard_error(), "minehunt: the connection to the display was lost\n");
     EXPECT_EQ(game().standard_output(), "");
 }

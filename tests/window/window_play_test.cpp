@@ -54,6 +54,9 @@ TEST_F(WindowPlay, BoardOfMinesOnlyIsWonAtOnceAndAKeyStartsTheNextGame)
 // game, and only then.
 TEST_F(WindowPlay, TitleAsksForAKeyOnlyWhileAGameHasEnded)
 {
+    if (plays_on_wayland()) {
+        GTEST_SKIP() << "a Wayland client's title is the compositor's to show; no X client reads it";
+    }
     const std::string playing_title = "minehunt";
     const std::string ended_title = "minehunt \u2014 a key for a new game, Esc to quit";
     auto title = [&] {

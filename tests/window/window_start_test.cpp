@@ -91,9 +91,12 @@ TEST_F(WindowStart, OpensAtTheLargestWholeScaleShowingTheRaisedBoard)
     EXPECT_TRUE(wait_for_picture([](const frame_picture& frame) { return time_shown(frame, LIGHTRED) >= 1; }))
         << "time line reads '" << time_line(last_picture(), LIGHTRED) << "'";
 
-    std::vector<unsigned long> mapped = watcher.mapped();
-    EXPECT_EQ(std::count(mapped.begin(), mapped.end(), std::stoul(window())), 1)
-        << "the game's window was not seen being mapped exactly once";
+    // A Wayland client's surface is no window of the X server.
+    if (plays_on_the_x_server()) {
+        std::vector<unsigned long> mapped = watcher.mapped();
+        EXPECT_EQ(std::count(mapped.begin(), mapped.end(), std::stoul(window())), 1)
+            << "the game's window was not seen being mapped exactly once";
+    }
 }
 
 TEST_F(WindowStart, RefusedCommandLinePrintsTheUsageAndNeverShowsAWindow)
@@ -137,6 +140,19 @@ TEST_F(WindowStart, ClickAndKeyReachTheGameAndEscEndsIt)
     xdotool({"key", "Escape"});
     expect_exit_status(0);
     EXPECT_EQ(game().standard_output(), "");
+    EXPECT_EQ(game().standard_error(), "");
+}
+
+// A compose table named by the environment that is no file to read (the
+// empty device, say, as a user may set it to skip compose sequences) leaves
+// nothing on standard error: Wayland's keyboard library would complain that
+// it cannot read it.
+TEST_F(WindowStart, ComposeTableThatIsNoFileLeavesStandardErrorEmpty)
+{
+    start({"5", "5", "-1"}, {"XCOMPOSEFILE=/dev/null"});
+    ASSERT_FALSE(HasFatalFailure());
+    xdotool({"key", "Escape"});
+    expect_exit_status(0);
     EXPECT_EQ(game().standard_error(), "");
 }
 

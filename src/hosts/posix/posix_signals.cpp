@@ -55,7 +55,7 @@ void install(int signal, void (*handler)(int))
 
 } // namespace
 
-void catch_ending_signals()
+void catch_ending_signals(signal_ending how)
 {
     if (pipe_ends[0] < 0) {
         // Both ends non-blocking (a full pipe never stalls the handler, an
@@ -78,7 +78,7 @@ void catch_ending_signals()
         if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) {
             continue;
         }
-        install(signal, note_ending_signal);
+        install(signal, how == signal_ending::at_once ? end_now : note_ending_signal);
     }
     // A display connection that breaks must reach its host as an error,
     // not end the process with SIGPIPE before the host can say so.

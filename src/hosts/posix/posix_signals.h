@@ -6,9 +6,15 @@
 // never opens), so a signal always ends the program within a second.
 #pragma once
 
+// How the handler takes an ending signal: noted, for the host to end the
+// game its own way (the watchdog behind it), or at once, for a host whose
+// waits a signal cannot cut short: the handler itself ends the process
+// with status 0.
+enum class signal_ending { noted, at_once };
+
 // Installs the handlers and opens the pipe. Called first thing in main,
 // before anything that can block.
-void catch_ending_signals();
+void catch_ending_signals(signal_ending how = signal_ending::noted);
 
 // True once an ending signal has arrived.
 bool ending_signal_arrived();

@@ -19,10 +19,11 @@
 
 #include <poll.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 
 #include "hosts/posix/posix_clock.h"
-#include "hosts/posix/posix_signals.h"
 #include "hosts/posix/posix_trace.h"
 #include "hosts/sdl/sdl_system.h"
 #include "hosts/sdl/sdl_translate.h"
@@ -42,6 +43,23 @@ uint32_t ring_head = 0, ring_count = 0;
 // until the queue has been emptied, so nothing overtakes it.
 bool overflowed = false;
 
+// Input events the filter has taken (or sent to SDL's queue), counted so a
+// poll can tell whether its last read of the window system brought any.
+uint32_t events_taken = 0;
+
+// Input comes in a flood when a poll's reads bring more than FLOOD_PER_MS
+// events a millisecond since the poll or the wait before (a mouse brings
+// one a millisecond at the most), and at least FLOOD_EVENTS of them; or
+// FLOOD_BACKLOG_EVENTS at once, a second of the fastest mouse (a game held
+// up for long finds no more than the socket holds, so its rate looks low).
+// The flood is taken to last FLOOD_HOLD_NS beyond the last such poll.
+constexpr int64_t FLOOD_PER_MS = 20;
+constexpr uint32_t FLOOD_EVENTS = 8;
+constexpr uint32_t FLOOD_BACKLOG_EVENTS = 1000;
+constexpr int64_t FLOOD_HOLD_NS = 100'000'000;
+int64_t last_read_ns = 0;
+int64_t flood_until_ns = 0;
+
 // SDL's wait returns only for an event in its own queue. So when the filter
 // takes input into the ring, a marker of this type goes to SDL's queue,
 // unless one waits there already.
@@ -57,17 +75,12 @@ constexpr SDL_EventType IGNORED_EVENTS[] = {
 
 int SDLCALL take_into_ring(void*, SDL_Event* event)
 {
-    // A signal that arrives while SDL reads a long backlog (a million moves
-    // take it seconds) ends the game from inside that read: nothing after
-    // it would be handed over anyway.
-    if (ending_signal_arrived()) {
-        host_exit(0);
-    }
     input_record records[SDL_TEXTINPUTEVENT_TEXT_SIZE];
     int count = records_of(*event, records, SDL_TEXTINPUTEVENT_TEXT_SIZE);
     if (count == 0) {
         return 1; // no input: SDL's queue keeps it
     }
+    events_taken++;
     // A move after a move not yet handed over takes its place, as the mouse
     // driver itself would take it: only where the pointer went counts.
     input_record* newest = ring_count > 0 ? &ring[(ring_head + ring_count - 1) % RING_RECORDS] : nullptr;
@@ -94,13 +107,6 @@ int SDLCALL take_into_ring(void*, SDL_Event* event)
     return 0;
 }
 
-void end_if_signalled()
-{
-    if (ending_signal_arrived()) {
-        host_exit(0); // ends the game like Esc or closing its window
-    }
-}
-
 // One event from SDL's queue: the marker, or whatever else SDL queued.
 void take(const SDL_Event& event)
 {
@@ -116,13 +122,11 @@ bool sdl_queue_empty()
     return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0;
 }
 
-// With no video, nothing can come but a signal.
+// With no video, nothing can come but a signal, which ends the process
+// from its handler (sdl_main.cpp).
 void sleep_to_next_second()
 {
-    pollfd signal_pipe{ending_signal_fd(), POLLIN, 0};
-    ::poll(&signal_pipe, signal_pipe.fd >= 0 ? 1 : 0, milliseconds_to_next_second());
-    drain_ending_signal_fd();
-    end_if_signalled();
+    ::poll(nullptr, 0, milliseconds_to_next_second());
 }
 
 } // namespace
@@ -159,6 +163,11 @@ void sdl_events_close()
     ring_head = ring_count = 0;
 }
 
+bool sdl_input_flooding()
+{
+    return trace_clock_ns() < flood_until_ns;
+}
+
 bool sdl_input_waiting()
 {
     return ring_count > 0 || !sdl_queue_empty();
@@ -166,13 +175,24 @@ bool sdl_input_waiting()
 
 void host_poll()
 {
-    end_if_signalled();
     if (ring == nullptr || !sdl_video_running()) {
         return;
     }
-    if (ring_count < RING_RECORDS / 2 && !overflowed) {
+    // Read until the window system has nothing more (on Wayland each read
+    // takes at most a few kilobytes), while the ring has room: a compositor
+    // drops a client whose socket it finds full.
+    uint32_t first = events_taken, before = events_taken + 1;
+    while (before != events_taken && ring_count < RING_RECORDS / 2 && !overflowed) {
+        before = events_taken;
         SDL_PumpEvents();
     }
+    int64_t now = trace_clock_ns();
+    uint32_t brought = events_taken - first;
+    if (brought >= FLOOD_BACKLOG_EVENTS ||
+        (brought >= FLOOD_EVENTS && int64_t{brought} * 1'000'000 > FLOOD_PER_MS * (now - last_read_ns))) {
+        flood_until_ns = now + FLOOD_HOLD_NS;
+    }
+    last_read_ns = now;
     SDL_Event event;
     while (!input_full()) {
         if (ring_count > 0) {
@@ -186,17 +206,20 @@ void host_poll()
             overflowed = false;
             break;
         }
-        end_if_signalled();
     }
     draw_if_needed();
 }
 
 void host_wait()
 {
-    show_window_when_ready();
-    draw_now_if_needed();
+    // In a flood the frame is drawn only once it is over (draw_if_needed):
+    // the wait then lasts no longer than the flood is taken to.
+    int64_t flood_left_ns = flood_until_ns - trace_clock_ns();
+    if (flood_left_ns <= 0) {
+        show_window_when_ready();
+        draw_now_if_needed();
+    }
     trace_wait();
-    end_if_signalled();
     if (ring == nullptr || !sdl_video_running()) {
         sleep_to_next_second();
         return;
@@ -206,10 +229,12 @@ void host_wait()
     }
     marker_queued = false;
     SDL_Event event;
-    // A signal cuts the wait short (SDL's wait on the display returns on
-    // EINTR); the flag is looked at next.
-    if (SDL_WaitEventTimeout(&event, milliseconds_to_next_second()) == 1) {
+    int32_t wait_ms = milliseconds_to_next_second();
+    if (flood_left_ns > 0) {
+        wait_ms = std::min<int32_t>(wait_ms, static_cast<int32_t>(flood_left_ns / 1'000'000 + 1));
+    }
+    if (SDL_WaitEventTimeout(&event, wait_ms) == 1) {
         take(event);
     }
-    end_if_signalled();
+    last_read_ns = trace_clock_ns(); // time asleep is no time spent reading
 }

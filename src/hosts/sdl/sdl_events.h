@@ -13,3 +13,7 @@ void sdl_events_close();
 
 // True while events wait in the ring or in SDL's queue.
 bool sdl_input_waiting();
+
+// True while input floods in: the last poll read far more than a player's
+// mouse and keys could bring.
+bool sdl_input_flooding();

@@ -30,7 +30,7 @@ void set_hints()
 {
     // The click that brings the window to the front is a click in the game.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    // SIGINT, SIGTERM and SIGHUP are ours (sdl_signals.cpp): as SDL_QUIT
+    // SIGINT, SIGTERM and SIGHUP are ours (sdl_main.cpp): as SDL_QUIT
     // they would queue behind every waiting input event.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // A game that waits for a key may wait for hours; the screen saver and

@@ -5,6 +5,7 @@
 #include "hosts/sdl/sdl_translate.h"
 
 #include "hosts/common/key_table.h"
+#include "hosts/posix/posix_exit.h"
 #include "hosts/posix/posix_trace.h"
 #include "hosts/sdl/sdl_video.h"
 #include "platform/host.h"
@@ -146,7 +147,14 @@ void handle_sdl_event(const SDL_Event& event)
         hand_over(records[i]);
     }
     switch (event.type) {
-    case SDL_QUIT: host_exit(0); // closing the window: ends the game like Esc
+    case SDL_QUIT:
+        // Closing the window ends the game like Esc (the window's close event
+        // got here first). On Wayland SDL quits on its own only when the
+        // compositor's connection broke: the display was lost.
+        if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "wayland") == 0) {
+            end_display_lost();
+        }
+        host_exit(0);
     case SDL_WINDOWEVENT:
         if (event.window.windowID != game_window_id()) {
             return; // left over from a window already closed

@@ -18,6 +18,9 @@
 #if defined(__unix__) || defined(__APPLE__)
 #include <sys/resource.h>
 #endif
+#if defined(__linux__)
+#include <dirent.h>
+#endif
 
 #include "hosts/common/screen_choice.h"
 #include "hosts/common/titles.h"
@@ -97,23 +100,59 @@ bool address_space_limited()
 #endif
 }
 
+// SDL takes a GL renderer wherever a GL library loads, and on a machine
+// with no GPU that is a software rasteriser: a thread for every core, a
+// hundred megabytes, fifty wakeups a second while the game waits for a
+// click. On X11 with no GPU (no DRM render node) SDL's own software
+// renderer does far less: it sends the window's pixels by shared memory.
+// A renderer the player names in SDL_RENDER_DRIVER is left to SDL.
+bool gpu_missing_on_x11()
+{
+#if defined(__linux__)
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || std::strcmp(driver, "x11") != 0 || SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr) {
+        return false;
+    }
+    DIR* nodes = opendir("/dev/dri");
+    if (nodes == nullptr) {
+        return true;
+    }
+    bool render_node = false;
+    while (dirent* entry = readdir(nodes)) {
+        render_node = render_node || std::strncmp(entry->d_name, "renderD", 7) == 0;
+    }
+    closedir(nodes);
+    return !render_node;
+#else
+    return false;
+#endif
+}
+
+bool made_renderer(uint32_t flags)
+{
+    renderer = SDL_CreateRenderer(window, -1, flags);
+    texture = renderer != nullptr ? make_texture() : nullptr;
+    if (texture == nullptr && renderer != nullptr) {
+        SDL_DestroyRenderer(renderer);
+        renderer = nullptr;
+    }
+    return texture != nullptr;
+}
+
 // The renderer SDL picks, or SDL's software renderer where that is not to
-// be tried or cannot hold the frame's texture.
+// be tried or would be a GPU's stood in for in software; each falls back
+// on the other where it cannot hold the frame's texture (SDL's software
+// renderer has no window pixels on X11 at depth 30), but for a limited
+// address space.
 bool make_renderer()
 {
-    if (!address_space_limited()) {
-        renderer = SDL_CreateRenderer(window, -1, 0);
-        texture = renderer != nullptr ? make_texture() : nullptr;
-        if (texture != nullptr) {
-            return true;
-        }
-        if (renderer != nullptr) {
-            SDL_DestroyRenderer(renderer);
-        }
+    if (address_space_limited()) {
+        return made_renderer(SDL_RENDERER_SOFTWARE);
     }
-    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    texture = renderer != nullptr ? make_texture() : nullptr;
-    return texture != nullptr;
+    if (gpu_missing_on_x11()) {
+        return made_renderer(SDL_RENDERER_SOFTWARE) || made_renderer(0);
+    }
+    return made_renderer(0) || made_renderer(SDL_RENDERER_SOFTWARE);
 }
 
 // The layout for the renderer's output as it is now: the real size of what
@@ -388,8 +427,12 @@ void renderer_lost()
 
 void draw_if_needed()
 {
-    // Until the window is shown the texture only collects the frame.
-    if (draw_due && window_shown && trace_clock_ns() - last_draw_ns >= DRAW_INTERVAL_NS) {
+    // Until the window is shown the texture only collects the frame. While
+    // input floods in, nothing is drawn: a draw may wait for the display
+    // (a software GL's for the X server's answer, behind everything the
+    // server has to send), and a compositor drops a client that stops
+    // reading for long. The last frame is drawn once the flood is read.
+    if (draw_due && window_shown && !sdl_input_flooding() && trace_clock_ns() - last_draw_ns >= DRAW_INTERVAL_NS) {
         draw();
     }
 }
@@ -401,12 +444,49 @@ void draw_now_if_needed()
     }
 }
 
+namespace {
+
+// Where the window was before the host made it cover its display itself.
+SDL_Rect windowed_place{};
+bool covering_display = false;
+
+// On X11 with no window manager a fullscreen request reaches nobody, yet
+// SDL 2.26 takes it as done and reports the screen's size for a window
+// that kept its own. A window manager puts a frame round the window and
+// says how wide (SDL's border sizes); with none, the host moves and sizes
+// the window over its display itself, and the layout follows the size the
+// window really gets.
+bool no_window_manager()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    int top = 0, left = 0, bottom = 0, right = 0;
+    return driver != nullptr && std::strcmp(driver, "x11") == 0 &&
+           SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0 && top == 0 && left == 0 &&
+           bottom == 0 && right == 0;
+}
+
+} // namespace
+
 void toggle_fullscreen()
 {
     if (window == nullptr) {
         return;
     }
-    bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
-    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_Rect display{};
+    if (covering_display) {
+        SDL_SetWindowSize(window, windowed_place.w, windowed_place.h);
+        SDL_SetWindowPosition(window, windowed_place.x, windowed_place.y);
+        covering_display = false;
+    } else if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0) {
+        SDL_SetWindowFullscreen(window, 0);
+    } else if (no_window_manager() && SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &display) == 0) {
+        SDL_GetWindowPosition(window, &windowed_place.x, &windowed_place.y);
+        SDL_GetWindowSize(window, &windowed_place.w, &windowed_place.h);
+        SDL_SetWindowPosition(window, display.x, display.y);
+        SDL_SetWindowSize(window, display.w, display.h);
+        covering_display = true;
+    } else {
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
     draw_due = true;
 }

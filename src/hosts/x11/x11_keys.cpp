@@ -20,6 +20,27 @@ namespace {
 unsigned alt_mask = 0, altgr_mask = 0, num_lock_mask = 0;
 bool masks_known = false;
 
+// The fullscreen key while it is held (0 when none is): the server repeats
+// a held key, and only its first press toggles. With detectable auto-repeat,
+// asked for at the first fullscreen key (a round trip a mouse-only game is
+// spared), the repeats come as presses with no release between them.
+unsigned held_fullscreen_key = 0;
+bool repeat_detectable = false;
+
+void toggle_fullscreen_once(const XKeyEvent& event)
+{
+    if (event.keycode == held_fullscreen_key) {
+        return; // a repeat of the held key
+    }
+    if (!repeat_detectable) {
+        Bool supported = False;
+        XkbSetDetectableAutoRepeat(x11.display, True, &supported);
+        repeat_detectable = true;
+    }
+    held_fullscreen_key = event.keycode;
+    toggle_fullscreen();
+}
+
 void find_modifier_masks()
 {
     XModifierKeymap* map = XGetModifierMapping(x11.display);
@@ -87,7 +108,7 @@ void translate_key(const XKeyEvent& event)
     key_result result = key_for_x11(static_cast<uint32_t>(base), mods);
     switch (result.effect) {
     case key_effect::nothing: return;
-    case key_effect::fullscreen: toggle_fullscreen(); return;
+    case key_effect::fullscreen: toggle_fullscreen_once(event); return;
     case key_effect::codes: post_key_result(result); return;
     case key_effect::text: {
         char text[8];
@@ -99,5 +120,12 @@ void translate_key(const XKeyEvent& event)
         }
         return;
     }
+    }
+}
+
+void release_key(const XKeyEvent& event)
+{
+    if (event.keycode == held_fullscreen_key) {
+        held_fullscreen_key = 0;
     }
 }
