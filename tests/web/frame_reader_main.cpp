@@ -14,43 +14,16 @@
 // the arrow's tip is (or null), and the box of every pixel drawn, that is not
 // black, outside the status lines and the arrow (inclusive, or null).
 // Exit status 2 for a picture that cannot be read, with the reason.
-#include <png.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "support/frame_reading.h"
+#include "support/png_reading.h"
 
 namespace {
-
-bool read_png(FILE* in, rgb_image& image, std::string& why)
-{
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_stdio(&png, in) == 0) {
-        why = png.message;
-        return false;
-    }
-    png.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> bytes(PNG_IMAGE_SIZE(png));
-    if (png_image_finish_read(&png, nullptr, bytes.data(), 0, nullptr) == 0) {
-        why = png.message;
-        return false;
-    }
-    image.width = static_cast<int>(png.width);
-    image.height = static_cast<int>(png.height);
-    image.pixels.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height));
-    for (size_t i = 0; i < image.pixels.size(); ++i) {
-        image.pixels[i] =
-            static_cast<uint32_t>(bytes[3 * i]) << 16 | static_cast<uint32_t>(bytes[3 * i + 1]) << 8 | bytes[3 * i + 2];
-    }
-    return true;
-}
 
 // A text read from the frame, as a JSON string: the reader's characters are
 // the font's printable ASCII or '?'.

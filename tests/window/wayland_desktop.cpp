@@ -1,5 +1,5 @@
-// Starting weston in the test's X server and finding a client's surface in
-// a photograph of its output.
+// Starting weston in the test's X server or headless, photographing the
+// headless one, and finding a client's surface in a photograph of either.
 #include "wayland_desktop.h"
 
 #include <X11/Xlib.h>
@@ -11,7 +11,12 @@
 #include <filesystem>
 #include <sstream>
 
+#include "support/png_reading.h"
 #include "window_screen.h"
+
+#ifndef WAYLAND_HEADLESS_SEAT_MODULE
+#define WAYLAND_HEADLESS_SEAT_MODULE ""
+#endif
 
 namespace {
 
@@ -32,18 +37,20 @@ std::string temporary_directory(const char* stem)
     return path;
 }
 
+// The three corners but the top left, where weston's own pointer may rest,
+// in the background's colour.
+bool background_drawn(const rgb_image& output, int width, int height)
+{
+    return output.width == width && output.height == height && output.at(width - 1, 0) == BACKGROUND &&
+           output.at(0, height - 1) == BACKGROUND && output.at(width - 1, height - 1) == BACKGROUND;
+}
+
 } // namespace
 
 wayland_compositor::wayland_compositor(const std::string& display, int width, int height)
-    : runtime_directory_(temporary_directory("minehunt-wayland")), socket_("minehunt-wayland-0"),
-      no_plugins_(temporary_directory("minehunt-no-decorations"))
+    : socket_("minehunt-wayland-0")
 {
-    if (runtime_directory_.empty() || no_plugins_.empty()) {
-        failure_ = "no temporary directory for the compositor";
-        return;
-    }
-    if (access("/usr/bin/weston", X_OK) != 0) {
-        failure_ = "/usr/bin/weston is missing: run scripts/setup.sh test";
+    if (!prepare()) {
         return;
     }
     weston_ = std::make_unique<game_process>(
@@ -64,14 +71,11 @@ wayland_compositor::wayland_compositor(const std::string& display, int width, in
                 ids >> output_window_;
                 return false;
             }
-            // The corners but the top left, where weston's own pointer may
-            // rest until the X pointer first enters its window.
             Display* connection = XOpenDisplay(display.c_str());
             rgb_image image;
             std::string why;
             bool drawn = connection != nullptr && capture_window(connection, std::stoul(output_window_), image, why) &&
-                         image.width == width && image.height == height && image.at(width - 1, 0) == BACKGROUND &&
-                         image.at(0, height - 1) == BACKGROUND && image.at(width - 1, height - 1) == BACKGROUND;
+                         background_drawn(image, width, height);
             if (connection != nullptr) {
                 XCloseDisplay(connection);
             }
@@ -95,12 +99,65 @@ wayland_compositor::wayland_compositor(const std::string& display, int width, in
         failure_ = (output_window_.empty() ? "weston showed no output window: " : "weston drew no background: ") +
                    weston_->standard_error();
         output_window_.clear();
+        return;
     }
+    running_ = true;
+}
+
+wayland_compositor::wayland_compositor(int width, int height) : socket_("minehunt-headless-0"), headless_(true)
+{
+    if (!prepare()) {
+        return;
+    }
+    if (std::string(WAYLAND_HEADLESS_SEAT_MODULE).empty()) {
+        failure_ = "the headless seat module was not built (libweston-10-dev: run scripts/setup.sh test)";
+        return;
+    }
+    if (access("/usr/bin/weston-screenshooter", X_OK) != 0) {
+        failure_ = "/usr/bin/weston-screenshooter is missing: run scripts/setup.sh test";
+        return;
+    }
+    // --debug lets a client other than the shell take screenshots.
+    weston_ = std::make_unique<game_process>(
+        "/usr/bin/weston",
+        std::vector<std::string>{"weston", "--backend=headless-backend.so", "--use-pixman",
+                                 "--modules=" WAYLAND_HEADLESS_SEAT_MODULE, "--debug", "--socket=" + socket_,
+                                 "--width=" + std::to_string(width), "--height=" + std::to_string(height),
+                                 "--config=" WAYLAND_COMPOSITOR_CONFIG},
+        "", -1, std::vector<std::string>{"XDG_RUNTIME_DIR=" + runtime_directory_});
+    std::string why;
+    bool ready = poll_until(
+        [&] {
+            rgb_image image;
+            return weston_->ended() || (photograph(image, why) && background_drawn(image, width, height));
+        },
+        20000, 50);
+    if (!ready || weston_->ended()) {
+        failure_ = "headless weston drew no background (" + why + "): " + weston_->standard_error();
+        return;
+    }
+    running_ = true;
+}
+
+bool wayland_compositor::prepare()
+{
+    runtime_directory_ = temporary_directory("minehunt-wayland");
+    no_plugins_ = temporary_directory("minehunt-no-decorations");
+    if (runtime_directory_.empty() || no_plugins_.empty()) {
+        failure_ = "no temporary directory for the compositor";
+        return false;
+    }
+    if (access("/usr/bin/weston", X_OK) != 0) {
+        failure_ = "/usr/bin/weston is missing: run scripts/setup.sh test";
+        return false;
+    }
+    return true;
 }
 
 wayland_compositor::~wayland_compositor()
 {
     if (weston_ != nullptr && !weston_->ended()) {
+        pause(false); // a stopped weston cannot act on SIGTERM
         weston_->send_signal(SIGTERM);
         weston_->wait_for_end(5000);
     }
@@ -113,11 +170,46 @@ wayland_compositor::~wayland_compositor()
     }
 }
 
+bool wayland_compositor::photograph(rgb_image& image, std::string& why) const
+{
+    if (!headless_ || weston_ == nullptr) {
+        why = "only the headless compositor is photographed through weston";
+        return false;
+    }
+    // The screenshooter writes its picture into the folder it runs in, under
+    // a name of the time.
+    std::string folder = temporary_directory("minehunt-screenshot");
+    if (folder.empty()) {
+        why = "no temporary directory for the screenshot";
+        return false;
+    }
+    process_result shot =
+        run_process("/bin/sh", {"sh", "-c", "cd \"$0\" && exec /usr/bin/weston-screenshooter", folder},
+                    {"DISPLAY=", "WAYLAND_DISPLAY=" + socket_, "XDG_RUNTIME_DIR=" + runtime_directory_}, 10000);
+    bool read = false;
+    why = "the screenshooter wrote no picture: " + shot.err;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (entry.path().extension() == ".png") {
+            read = read_png_file(entry.path().string(), image, why);
+        }
+    }
+    std::filesystem::remove_all(folder, error);
+    return read;
+}
+
 void wayland_compositor::kill_now()
 {
-    if (weston_ != nullptr) {
+    if (weston_ != nullptr && !weston_->ended()) {
         weston_->send_signal(SIGKILL);
         weston_->wait_for_end(5000);
+    }
+}
+
+void wayland_compositor::pause(bool paused)
+{
+    if (weston_ != nullptr && !weston_->ended()) {
+        weston_->send_signal(paused ? SIGSTOP : SIGCONT);
     }
 }
 

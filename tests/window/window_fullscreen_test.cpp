@@ -6,6 +6,9 @@
 // every square in it to be clicked.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "window_fixture.h"
 
 namespace {
@@ -20,6 +23,46 @@ TEST_F(WindowFullscreen, F11AndAltEnterToggleWithoutEndingTheGame)
     ASSERT_FALSE(HasFatalFailure());
     play_fullscreen_keys_keep_the_game();
     ASSERT_FALSE(HasFatalFailure());
+    xdotool({"key", "Escape"});
+    expect_exit_status(0);
+}
+
+// A fullscreen key held down repeats, as every key does; only its first
+// press toggles, so the window does not flicker between the two for as long
+// as the key is held, and ends where one press puts it.
+TEST_F(WindowFullscreen, AHeldF11TogglesOnce)
+{
+    if (plays_on_wayland()) {
+        GTEST_SKIP() << "under weston nested in Xvfb a held key reaches the client as a run of presses and "
+                        "releases, the X server's repeats (the window never settles); a Wayland client repeats "
+                        "keys itself, and the SDL host takes only a first press of the fullscreen key";
+    }
+    start_window_manager();
+    ASSERT_FALSE(HasFatalFailure());
+    start({"5", "5", "-1"});
+    ASSERT_FALSE(HasFatalFailure());
+    const int windowed_height = last_picture().window_height;
+    const window_geometry screen = screen_size();
+    auto fills_screen = [&](const frame_picture& frame) {
+        return frame.window_width == screen.width && frame.window_height == screen.height && frame.whole();
+    };
+    xdotool({"keydown", "F11"});
+    ASSERT_TRUE(wait_for_picture(fills_screen)) << "F11 held did not make the game fill the screen";
+    // The server repeats a held key some 25 times a second after a delay of
+    // under a second: a second and a half held brings a dozen repeats.
+    int left_screen = 0;
+    for (int i = 0; i < 30; i++) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        left_screen += fills_screen(picture()) ? 0 : 1;
+    }
+    xdotool({"keyup", "F11"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(left_screen, 0) << "the game left fullscreen while F11 was held";
+    EXPECT_TRUE(fills_screen(picture())) << "the game did not end where one press of F11 puts it";
+    xdotool({"key", "F11"});
+    EXPECT_TRUE(wait_for_picture([&](const frame_picture& frame) {
+        return frame.window_height == windowed_height && frame.whole();
+    })) << "F11 again did not bring the window back";
     xdotool({"key", "Escape"});
     expect_exit_status(0);
 }

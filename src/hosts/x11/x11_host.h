@@ -53,6 +53,12 @@ void forget_pointer_position();
 // keyboard's mapping changed, so the modifiers are looked up again.
 void translate_key(const XKeyEvent& event);
 void forget_keyboard_mapping();
+// A key let go: a held fullscreen key toggles again at its next press.
+void release_key(const XKeyEvent& event);
+
+// Before the connection opens (it sets the environment): spares the first
+// key the loading of the X locale, which the keysyms taken do not need.
+void prepare_key_lookup();
 
 // A cursor with no pixel set, for the window: the game paints its own
 // arrow into the frame.

@@ -83,6 +83,9 @@ void translate_event(const XEvent& event)
         trace_input("key");
         translate_key(event.xkey);
         return;
+    case KeyRelease:
+        release_key(event.xkey);
+        return;
     case ConfigureNotify:
         if (event.xconfigure.width != x11.width || event.xconfigure.height != x11.height) {
             x11.width = event.xconfigure.width;

@@ -7,6 +7,8 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include <cstdlib>
+
 #include "hosts/common/key_table.h"
 #include "hosts/x11/x11_host.h"
 #include "platform/input.h"
@@ -17,6 +19,27 @@ namespace {
 // first key asks (one round trip, spared a game played with the mouse).
 unsigned alt_mask = 0, altgr_mask = 0, num_lock_mask = 0;
 bool masks_known = false;
+
+// The fullscreen key while it is held (0 when none is): the server repeats
+// a held key, and only its first press toggles. With detectable auto-repeat,
+// asked for at the first fullscreen key (a round trip a mouse-only game is
+// spared), the repeats come as presses with no release between them.
+unsigned held_fullscreen_key = 0;
+bool repeat_detectable = false;
+
+void toggle_fullscreen_once(const XKeyEvent& event)
+{
+    if (event.keycode == held_fullscreen_key) {
+        return; // a repeat of the held key
+    }
+    if (!repeat_detectable) {
+        Bool supported = False;
+        XkbSetDetectableAutoRepeat(x11.display, True, &supported);
+        repeat_detectable = true;
+    }
+    held_fullscreen_key = event.keycode;
+    toggle_fullscreen();
+}
 
 void find_modifier_masks()
 {
@@ -58,6 +81,16 @@ uint32_t typed_code_point(KeySym typed)
 
 } // namespace
 
+void prepare_key_lookup()
+{
+    // XLookupString's first call names a charset for the text it writes,
+    // by default the X locale's, which loads libX11's locale database (its
+    // files and code: about 0.8 ms and 200 KB resident). The game keeps
+    // only the keysym, which no charset changes, so it names Latin-1
+    // itself; a charset the user set stays.
+    setenv("_XKB_CHARSET", "ISO8859-1", 0);
+}
+
 void forget_keyboard_mapping()
 {
     masks_known = false;
@@ -75,7 +108,7 @@ void translate_key(const XKeyEvent& event)
     key_result result = key_for_x11(static_cast<uint32_t>(base), mods);
     switch (result.effect) {
     case key_effect::nothing: return;
-    case key_effect::fullscreen: toggle_fullscreen(); return;
+    case key_effect::fullscreen: toggle_fullscreen_once(event); return;
     case key_effect::codes: post_key_result(result); return;
     case key_effect::text: {
         char text[8];
@@ -87,5 +120,12 @@ void translate_key(const XKeyEvent& event)
         }
         return;
     }
+    }
+}
+
+void release_key(const XKeyEvent& event)
+{
+    if (event.keycode == held_fullscreen_key) {
+        held_fullscreen_key = 0;
     }
 }

@@ -73,6 +73,7 @@ bool connect()
         return false;
     }
     XSetIOErrorHandler(display_lost);
+    prepare_key_lookup();
     x11.display = XOpenDisplay(name);
     if (x11.display == nullptr) {
         return false;
