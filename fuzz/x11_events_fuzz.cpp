@@ -182,6 +182,16 @@ KeySym XkbKeycodeToKeysym(Display*, KeyCode keycode, int, int)
     return keysym_of(keycode);
 }
 
+// Repeats of a held key come as presses alone: the fuzzer's events may
+// bring any mix of presses and releases.
+Bool XkbSetDetectableAutoRepeat(Display*, Bool detectable, Bool* supported)
+{
+    if (supported != nullptr) {
+        *supported = detectable;
+    }
+    return detectable;
+}
+
 } // extern "C"
 
 // ---- What the rest of the X11 host would provide ---------------------------
@@ -329,8 +339,9 @@ XEvent decode_event(byte_reader& in, model_state& model, bool& ends)
         model.point(x, y);
         return event;
     }
-    case 4: { // a key, with any modifiers
-        event.type = KeyPress;
+    case 4: { // a key pressed or let go, with any modifiers
+        uint8_t code = in.next();
+        event.type = (code & 1) != 0 ? KeyRelease : KeyPress;
         event.xkey.keycode = in.next();
         event.xkey.state = in.next();
         return event;
