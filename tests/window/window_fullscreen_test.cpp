@@ -32,15 +32,14 @@ TEST_F(WindowFullscreen, F11AndAltEnterToggleWithoutEndingTheGame)
 // as the key is held, and ends where one press puts it.
 TEST_F(WindowFullscreen, AHeldF11TogglesOnce)
 {
-    if (plays_on_wayland()) {
-        GTEST_SKIP() << "under weston nested in Xvfb a held key reaches the client as a run of presses and "
-                        "releases, the X server's repeats (the window never settles); a Wayland client repeats "
-                        "keys itself, and the SDL host takes only a first press of the fullscreen key";
-    }
     start_window_manager();
     ASSERT_FALSE(HasFatalFailure());
     start({"5", "5", "-1"});
     ASSERT_FALSE(HasFatalFailure());
+    // A click off the board gives the window the keyboard (a compositor
+    // gives it only so) and leaves the game as it is.
+    park_pointer();
+    xdotool({"click", "1"});
     const int windowed_height = last_picture().window_height;
     const window_geometry screen = screen_size();
     auto fills_screen = [&](const frame_picture& frame) {
