@@ -8,36 +8,11 @@
 
 #include <SDL.h>
 
-#include <cstring>
-#if defined(__linux__)
-#include <dirent.h>
-#endif
-
-inline bool bench_gpu_missing_on_x11()
-{
-#if defined(__linux__)
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver == nullptr || std::strcmp(driver, "x11") != 0 || SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr) {
-        return false;
-    }
-    DIR* nodes = opendir("/dev/dri");
-    if (nodes == nullptr) {
-        return true;
-    }
-    bool render_node = false;
-    while (dirent* entry = readdir(nodes)) {
-        render_node = render_node || std::strncmp(entry->d_name, "renderD", 7) == 0;
-    }
-    closedir(nodes);
-    return !render_node;
-#else
-    return false;
-#endif
-}
+#include "hosts/sdl/sdl_gpu.h"
 
 inline SDL_Renderer* bench_create_renderer(SDL_Window* window)
 {
-    uint32_t first = bench_gpu_missing_on_x11() ? SDL_RENDERER_SOFTWARE : 0;
+    uint32_t first = gpu_missing_on_x11() ? SDL_RENDERER_SOFTWARE : 0;
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, first);
     if (renderer == nullptr) {
         renderer = SDL_CreateRenderer(window, -1, first == 0 ? SDL_RENDERER_SOFTWARE : 0);

@@ -2,7 +2,7 @@
 # desktop entry with the absolute path the game is installed at, for its
 # TryExec and every Exec, and installs it. A path holding a character an
 # Exec line would read as something else (a space, a quote, a dollar) is
-# quoted there, with the desktop entry specification's escapes.
+# quoted there, with the escapes desktop entries use for Exec lines.
 set(MINEHUNT_GAME "${CMAKE_INSTALL_PREFIX}/${minehunt_games_dir}/minehunt")
 string(REGEX REPLACE "/+" "/" MINEHUNT_GAME "${MINEHUNT_GAME}")
 set(MINEHUNT_GAME_COMMAND "${MINEHUNT_GAME}")

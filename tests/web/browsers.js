@@ -167,26 +167,35 @@ class BrowserPage {
   }
 }
 
+// The part of a page that playwright-core and puppeteer-core drive alike:
+// the page's errors and console kept, scripts run in it, the mouse moved
+// and pressed.
+class DrivenPage extends BrowserPage {
+  _watch(page) {
+    this.page = page;
+    page.on('pageerror', (error) => this.errors.push(String(error)));
+    page.on('console', (message) => this.errors.push(`console ${message.type()}: ${message.text()}`));
+  }
+  _evaluate(fn, arg) { return this.page.evaluate(fn, arg); }
+  _goto(url) { return this.page.goto(url); }
+  _mouseMove(x, y) { return this.page.mouse.move(x, y); }
+  _mouseDown(button) { return this.page.mouse.down({ button }); }
+  _mouseUp(button) { return this.page.mouse.up({ button }); }
+}
+
 // Chromium: one browser, a fresh context a page; touch through the
 // DevTools protocol's touch input, as a touch screen gives it.
 async function chromium({ chromiumPath }) {
   const { chromium: launcher } = require('playwright-core');
   const browser = await launcher.launch({ executablePath: chromiumPath });
 
-  class ChromiumPage extends BrowserPage {
+  class ChromiumPage extends DrivenPage {
     async _open(url, { viewport, deviceScaleFactor, touch }) {
       this.context = await browser.newContext({ viewport, deviceScaleFactor, hasTouch: touch, isMobile: touch });
-      this.page = await this.context.newPage();
-      this.page.on('pageerror', (error) => this.errors.push(String(error)));
-      this.page.on('console', (message) => this.errors.push(`console ${message.type()}: ${message.text()}`));
+      this._watch(await this.context.newPage());
       if (touch) this.cdp = await this.context.newCDPSession(this.page);
       await this.page.goto(url);
     }
-    _evaluate(fn, arg) { return this.page.evaluate(fn, arg); }
-    _goto(url) { return this.page.goto(url); }
-    _mouseMove(x, y) { return this.page.mouse.move(x, y); }
-    _mouseDown(button) { return this.page.mouse.down({ button }); }
-    _mouseUp(button) { return this.page.mouse.up({ button }); }
     _wheel(dx, dy) { return this.page.mouse.wheel(dx, dy); }
     _keyDown(key) { return this.page.keyboard.down(key); }
     _keyUp(key) { return this.page.keyboard.up(key); }
@@ -227,21 +236,14 @@ async function firefox({ firefoxPath }) {
   // puppeteer's Enter is WebDriver's keypad Enter; U+E006 is the main one.
   const bidiKey = (key) => (key === 'Enter' ? '\uE006' : key);
 
-  class FirefoxPage extends BrowserPage {
+  class FirefoxPage extends DrivenPage {
     async _open(url, { viewport, deviceScaleFactor, touch }) {
       this.context = await (await browserFor(touch)).createBrowserContext();
-      this.page = await this.context.newPage();
-      this.page.on('pageerror', (error) => this.errors.push(String(error)));
-      this.page.on('console', (message) => this.errors.push(`console ${message.type()}: ${message.text()}`));
+      this._watch(await this.context.newPage());
       this.settings = { deviceScaleFactor, hasTouch: touch, isMobile: touch };
       await this.page.setViewport({ ...viewport, ...this.settings });
       await this.page.goto(url);
     }
-    _evaluate(fn, arg) { return this.page.evaluate(fn, arg); }
-    _goto(url) { return this.page.goto(url); }
-    _mouseMove(x, y) { return this.page.mouse.move(x, y); }
-    _mouseDown(button) { return this.page.mouse.down({ button }); }
-    _mouseUp(button) { return this.page.mouse.up({ button }); }
     _wheel(dx, dy) { return this.page.mouse.wheel({ deltaX: dx, deltaY: dy }); }
     _keyDown(key) { return this.page.keyboard.down(bidiKey(key)); }
     _keyUp(key) { return this.page.keyboard.up(bidiKey(key)); }

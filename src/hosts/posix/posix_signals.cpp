@@ -57,7 +57,9 @@ void install(int signal, void (*handler)(int))
 
 void catch_ending_signals(signal_ending how)
 {
-    if (pipe_ends[0] < 0) {
+    // A handler that ends the process itself needs no pipe to wake a wait
+    // and no watchdog behind it.
+    if (how == signal_ending::noted && pipe_ends[0] < 0) {
         // Both ends non-blocking (a full pipe never stalls the handler, an
         // empty one never stalls the drain) and closed across exec.
         if (::pipe(pipe_ends) != 0) {
@@ -70,7 +72,9 @@ void catch_ending_signals(signal_ending how)
             }
         }
     }
-    install(SIGALRM, end_now);
+    if (how == signal_ending::noted) {
+        install(SIGALRM, end_now);
+    }
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
         struct sigaction before {};
         // A signal ignored when we started (nohup, a background job) stays

@@ -12,8 +12,8 @@
 // with status 0.
 enum class signal_ending { noted, at_once };
 
-// Installs the handlers and opens the pipe. Called first thing in main,
-// before anything that can block.
+// Installs the handlers and, for noted signals, opens the pipe. Called
+// first thing in main, before anything that can block.
 void catch_ending_signals(signal_ending how = signal_ending::noted);
 
 // True once an ending signal has arrived.

@@ -18,15 +18,13 @@
 #if defined(__unix__) || defined(__APPLE__)
 #include <sys/resource.h>
 #endif
-#if defined(__linux__)
-#include <dirent.h>
-#endif
 
 #include "hosts/common/screen_choice.h"
 #include "hosts/common/titles.h"
 #include "hosts/common/window_layout.h"
 #include "hosts/posix/posix_trace.h"
 #include "hosts/sdl/sdl_events.h"
+#include "hosts/sdl/sdl_gpu.h"
 #include "hosts/sdl/sdl_picture.h"
 #include "hosts/sdl/sdl_system.h"
 #include "platform/host.h"
@@ -95,34 +93,6 @@ bool address_space_limited()
 #if defined(__unix__) || defined(__APPLE__)
     rlimit limit{};
     return getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
-#else
-    return false;
-#endif
-}
-
-// SDL takes a GL renderer wherever a GL library loads, and on a machine
-// with no GPU that is a software rasteriser: a thread for every core, a
-// hundred megabytes, fifty wakeups a second while the game waits for a
-// click. On X11 with no GPU (no DRM render node) SDL's own software
-// renderer does far less: it sends the window's pixels by shared memory.
-// A renderer the player names in SDL_RENDER_DRIVER is left to SDL.
-bool gpu_missing_on_x11()
-{
-#if defined(__linux__)
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver == nullptr || std::strcmp(driver, "x11") != 0 || SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr) {
-        return false;
-    }
-    DIR* nodes = opendir("/dev/dri");
-    if (nodes == nullptr) {
-        return true;
-    }
-    bool render_node = false;
-    while (dirent* entry = readdir(nodes)) {
-        render_node = render_node || std::strncmp(entry->d_name, "renderD", 7) == 0;
-    }
-    closedir(nodes);
-    return !render_node;
 #else
     return false;
 #endif
