@@ -9,8 +9,10 @@ set -euo pipefail
 prefix=$1
 export WINEDEBUG=-all
 # No Mono or Gecko: nothing here runs .NET or HTML, and their installers
-# would ask for downloads.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# would ask for downloads. No menu entries written into the home folder, and
+# no HID or USB bus drivers (why: use_the_wine_prefix in
+# tests/window/window_desktop.cpp).
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;winebus.sys,wineusb.sys=d"
 
 version=$(wine --version)
 if [ -f "$prefix/system.reg" ] && [ "$(cat "$prefix/made-by" 2>/dev/null)" = "$version" ]; then

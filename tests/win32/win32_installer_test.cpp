@@ -52,9 +52,6 @@ protected:
     {
         wine_test::SetUp();
         prefix_ = std::getenv("WINEPREFIX") != nullptr ? std::getenv("WINEPREFIX") : "";
-        // No menu entries of the desktop's made for the Start menu's: Wine
-        // would write them into the home folder, outside the prefix.
-        setenv("WINEDLLOVERRIDES", "mscoree,mshtml=;winemenubuilder.exe=d", 1);
     }
 
     // Ends the Wine server, which saves the registry into the prefix's files.

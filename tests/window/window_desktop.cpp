@@ -53,9 +53,17 @@ const desktop DESKTOPS[] = {
 
 // Wine's settings, for the game and for every Wine program a test runs
 // (wineserver, a helper exe): the prefix the run's CTest fixture made
-// (wine.prefix), nothing of Wine's own on standard error, and no Mono or
-// Gecko, which nothing here needs and whose installers would ask for
-// downloads.
+// (wine.prefix), nothing of Wine's own on standard error, and none of
+// these:
+// - Mono or Gecko, which nothing here needs and whose installers would ask
+//   for downloads;
+// - menu entries for the prefix's programs, which Wine writes into the home
+//   folder, outside the prefix;
+// - Wine's HID and USB bus drivers. Every Wine session starts them in a
+//   driver host beside the game, which reads its mouse and keys as window
+//   messages and needs neither; and under load Wine 8.0's HID bus now and
+//   then faults in IoCreateDevice as it starts, which puts the fault's line
+//   on the game's standard error and the debugger's window on the screen.
 void use_the_wine_prefix()
 {
     std::ifstream file(WINE_PREFIX_FILE);
@@ -67,7 +75,7 @@ void use_the_wine_prefix()
     }
     setenv("WINEPREFIX", prefix.c_str(), 1);
     setenv("WINEDEBUG", "-all", 1);
-    setenv("WINEDLLOVERRIDES", "mscoree,mshtml=", 1);
+    setenv("WINEDLLOVERRIDES", "mscoree,mshtml=;winemenubuilder.exe=d;winebus.sys,wineusb.sys=d", 1);
 }
 
 } // namespace
