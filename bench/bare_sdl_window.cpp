@@ -3,7 +3,8 @@
 // window of 640 x 480 times the scale given (1 unless given), the renderer
 // that host takes, a 640 x 480 streaming texture filled once and drawn at
 // a whole-number scale with nearest sampling, the window shown, and
-// presents on exposure until the end. Its start-up time and memory are the floor under that host's.
+// presents on exposure until the end. Its start-up time and memory are the
+// floor under that host's.
 //   bare_sdl_window [SCALE]
 #define SDL_MAIN_HANDLED
 #include <SDL.h>

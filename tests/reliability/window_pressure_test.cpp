@@ -21,11 +21,6 @@ namespace {
 
 constexpr const char* MOUSE_MESSAGE = " ERROR: I can't find a mouse driver\r\n";
 
-double milliseconds_since(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
 class pressure_test : public window_test {
 protected:
     // Where frame pixel (x, y) is on the X screen, for the window as it is.

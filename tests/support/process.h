@@ -67,6 +67,12 @@ struct process_result {
 process_result run_process(const std::string& path, const std::vector<std::string>& args,
                            const std::vector<std::string>& environment = {}, int timeout_ms = 20000);
 
+// Wall-clock milliseconds from start to now.
+inline double milliseconds_since(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
 // Calls done() until it holds or timeout_ms has passed; true if it held.
 template <class Condition> bool poll_until(Condition&& done, int timeout_ms, int interval_ms = 20)
 {

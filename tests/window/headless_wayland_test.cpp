@@ -11,7 +11,6 @@
 
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -28,25 +27,18 @@ constexpr int OUTPUT_WIDTH = 1280;
 constexpr int OUTPUT_HEIGHT = 1024;
 
 // The SDL game of the test build, or the release build's (plain), or
-// MINEHUNT_DESKTOP_BINARY's (an older build, to see a test fail on it).
+// MINEHUNT_DESKTOP_BINARY's (an older build, to see a test fail on it): the
+// sdl-wayland desktop's, whose host this plays.
 std::string sdl_game(bool plain)
 {
-    const char* other = std::getenv("MINEHUNT_DESKTOP_BINARY");
-    if (other != nullptr && *other != '\0') {
-        return other;
-    }
-    return plain ? MINEHUNT_PLAIN_SDL_BINARY : MINEHUNT_SDL_BINARY;
+    static const desktop wayland = desktop_named("sdl-wayland").value();
+    return plain ? wayland.plain_binary : wayland.binary;
 }
 
 bool mine_free_game_under_way(const frame_picture& frame)
 {
     return frame.whole() && every_square(frame, board_of(5, 5), square_look::raised) &&
            mines_line(frame) == "Mines:   -1";
-}
-
-double milliseconds_since(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 class headless_test : public ::testing::Test {

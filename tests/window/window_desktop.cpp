@@ -80,27 +80,32 @@ void use_the_wine_prefix()
 
 } // namespace
 
+std::optional<desktop> desktop_named(const std::string& name)
+{
+    for (const desktop& d : DESKTOPS) {
+        if (d.name == name) {
+            desktop played = d;
+            const char* other = std::getenv("MINEHUNT_DESKTOP_BINARY");
+            if (other != nullptr && *other != '\0') {
+                played.binary = played.plain_binary = other;
+            }
+            return played;
+        }
+    }
+    return std::nullopt;
+}
+
 const desktop& current_desktop()
 {
-    static const desktop* chosen = [] {
+    static const std::optional<desktop> chosen = [] {
         const char* name = std::getenv("MINEHUNT_DESKTOP");
-        std::string wanted = name != nullptr && *name != '\0' ? name : "x11";
-        for (const desktop& d : DESKTOPS) {
-            if (d.name == wanted) {
-                static desktop played = d;
-                const char* other = std::getenv("MINEHUNT_DESKTOP_BINARY");
-                if (other != nullptr && *other != '\0') {
-                    played.binary = played.plain_binary = other;
-                }
-                if (played.name == "wine") {
-                    use_the_wine_prefix();
-                }
-                return static_cast<const desktop*>(&played);
-            }
+        std::optional<desktop> played = desktop_named(name != nullptr && *name != '\0' ? name : "x11");
+        if (played && played->name == "wine") {
+            use_the_wine_prefix();
         }
-        return static_cast<const desktop*>(nullptr);
+        return played;
     }();
-    if (chosen == nullptr) {
+    if (!chosen) {
         static const desktop unknown{"unknown", "", "", {}, false};
         ADD_FAILURE() << "MINEHUNT_DESKTOP names no desktop of window_desktop.cpp";
         return unknown;

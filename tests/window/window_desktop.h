@@ -5,6 +5,7 @@
 // fixture asks here, and a test a desktop cannot run skips with the reason.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,10 @@ struct desktop {
 // when set, is played instead of the desktop's own games (an older build,
 // say, to see a test fail on it).
 const desktop& current_desktop();
+// The desktop of that name, its games MINEHUNT_DESKTOP_BINARY's when that is
+// set, for a test that plays one desktop whatever the run's; none for a name
+// the table does not hold.
+std::optional<desktop> desktop_named(const std::string& name);
 
 // Whether the game of this run is a client of the test's X server, so the
 // test can vary the server (its depth, its extensions) and see the effect.

@@ -16,11 +16,6 @@
 
 namespace {
 
-double milliseconds_since(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
 bool mine_free_game_under_way(const frame_picture& frame)
 {
     return every_square(frame, board_of(5, 5), square_look::raised) && mines_line(frame) == "Mines:   -1";
