@@ -1,6 +1,7 @@
 // The hosts' shared window layout: the tall rows of the 640 x 350 screen,
 // the changed boxes and the pointer carried through them, the whole-number
-// scale and the centring.
+// scale and the centring; and where a window opens: its monitor, the work
+// area on it and the window manager's frame.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "hosts/common/window_layout.h"
+#include "hosts/common/window_placement.h"
 
 namespace {
 
@@ -196,4 +198,151 @@ TEST(Layout, WindowPixelsMapToTheFramePixelShownThere)
             }
         }
     }
+}
+
+namespace {
+
+std::string describe(const screen_rect& r)
+{
+    return std::to_string(r.width) + " x " + std::to_string(r.height) + " at (" + std::to_string(r.x) + ", " +
+           std::to_string(r.y) + ")";
+}
+
+bool same(const screen_rect& a, const screen_rect& b)
+{
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+bool inside(const screen_rect& inner, const screen_rect& outer)
+{
+    return inner.x >= outer.x && inner.y >= outer.y && int64_t{inner.x} + inner.width <= int64_t{outer.x} + outer.width &&
+           int64_t{inner.y} + inner.height <= int64_t{outer.y} + outer.height;
+}
+
+// A frame like openbox's default theme: a one-pixel border, the title bar
+// above and the handle below.
+constexpr frame_extents OPENBOX{1, 1, 22, 6};
+constexpr frame_extents NO_FRAME{0, 0, 0, 0};
+
+} // namespace
+
+// The usable area is the work area's part on the monitor; a work area that
+// is empty or off the monitor is not believed.
+TEST(Placement, UsableAreaIsTheWorkAreaOnTheMonitor)
+{
+    struct area_case {
+        const char* what;
+        screen_rect monitor, work_area, expected;
+    };
+    const screen_rect m{0, 0, 1280, 1024};
+    const screen_rect right{1280, 0, 1920, 1080};
+    const area_case cases[] = {
+        {"the whole monitor", m, {0, 0, 1280, 1024}, m},
+        {"a top bar and a dock", {0, 0, 1920, 1080}, {0, 32, 1920, 984}, {0, 32, 1920, 984}},
+        {"one work area over two monitors", m, {0, 24, 3200, 1056}, {0, 24, 1280, 1000}},
+        {"the same on the right monitor", right, {0, 24, 3200, 1056}, {1280, 24, 1920, 1056}},
+        {"absurdly large", m, {0, 0, 100000, 100000}, m},
+        {"reaching past every edge", m, {-50, -50, 2000, 2000}, m},
+        {"off the monitor", m, {5000, 5000, 640, 480}, m},
+        {"touching the monitor's edge only", m, {1280, 0, 640, 480}, m},
+        {"empty", m, {0, 0, 0, 0}, m},
+        {"negative sizes", m, {10, 10, -640, -480}, m},
+        {"at the far end of the coordinates", m, {INT32_MAX - 10, INT32_MAX - 10, INT32_MAX, INT32_MAX}, m},
+        {"a small part on the monitor", m, {1000, 900, 1000, 1000}, {1000, 900, 280, 124}},
+    };
+    for (const area_case& c : cases) {
+        screen_rect got = usable_area(c.monitor, c.work_area);
+        EXPECT_TRUE(same(got, c.expected)) << c.what << ": " << describe(got) << ", expected " << describe(c.expected);
+    }
+}
+
+// The window with its frame fits the usable area at the largest whole
+// scale, centred there; the client area is the picture at that scale.
+TEST(Placement, FramedWindowFitsTheUsableAreaAtTheLargestScale)
+{
+    struct place_case {
+        const char* what;
+        screen_rect monitor, work_area;
+        frame_extents frame;
+        int16_t picture_h;
+        int32_t scale;
+        screen_rect outer;
+    };
+    const place_case cases[] = {
+        // 1280 x 960 fits 1280 x 1024 only without a frame.
+        {"1280 x 1024, no frame", {0, 0, 1280, 1024}, {0, 0, 1280, 1024}, NO_FRAME, 480, 2, {0, 32, 1280, 960}},
+        {"1280 x 1024, framed", {0, 0, 1280, 1024}, {0, 0, 1280, 1024}, OPENBOX, 480, 1, {319, 258, 642, 508}},
+        {"2560 x 1440, framed", {0, 0, 2560, 1440}, {0, 0, 2560, 1440}, OPENBOX, 480, 2, {639, 226, 1282, 988}},
+        {"2560 x 1440, no frame", {0, 0, 2560, 1440}, {0, 0, 2560, 1440}, NO_FRAME, 480, 3, {320, 0, 1920, 1440}},
+        {"1920 x 1080 with 96 px of panels, framed", {0, 0, 1920, 1080}, {0, 32, 1920, 984}, OPENBOX, 480, 1,
+         {639, 270, 642, 508}},
+        {"1920 x 1080 with 96 px of panels, no frame", {0, 0, 1920, 1080}, {0, 32, 1920, 984}, NO_FRAME, 480, 2,
+         {320, 44, 1280, 960}},
+        {"the short screen shown square", {0, 0, 1920, 1080}, {0, 32, 1920, 984}, OPENBOX, 350, 2,
+         {319, 160, 1282, 728}},
+        {"3840 x 2160, framed", {0, 0, 3840, 2160}, {0, 0, 3840, 2112}, OPENBOX, 480, 4, {639, 82, 2562, 1948}},
+        {"the right of two monitors", {1280, 0, 1920, 1200}, {0, 0, 3200, 1200}, OPENBOX, 480, 2,
+         {1599, 106, 1282, 988}},
+        // Fault values: nothing of the work area is believed, the monitor is used.
+        {"a work area of 100000 x 100000", {0, 0, 1280, 1024}, {0, 0, 100000, 100000}, NO_FRAME, 480, 2,
+         {0, 32, 1280, 960}},
+        {"a work area off the screen", {0, 0, 1280, 1024}, {5000, 5000, 640, 480}, NO_FRAME, 480, 2,
+         {0, 32, 1280, 960}},
+        {"an empty work area", {0, 0, 1280, 1024}, {0, 0, 0, 0}, NO_FRAME, 480, 2, {0, 32, 1280, 960}},
+        // Too small for even scale 1: the title bar stays on the screen.
+        {"800 x 480, framed", {0, 0, 800, 480}, {0, 0, 800, 480}, OPENBOX, 480, 1, {79, 0, 642, 508}},
+        {"a frame wider than the monitor", {0, 0, 1280, 1024}, {0, 0, 1280, 1024}, {5000, 5000, 5000, 5000}, 480, 1,
+         {0, 0, 10640, 10480}},
+        {"negative extents count as none", {0, 0, 1280, 1024}, {0, 0, 1280, 1024}, {-5, -5, -30, -5}, 480, 2,
+         {0, 32, 1280, 960}},
+    };
+    for (const place_case& c : cases) {
+        window_placement got = place_window(c.monitor, c.work_area, c.frame, 640, c.picture_h);
+        EXPECT_EQ(got.scale, c.scale) << c.what;
+        EXPECT_TRUE(same(got.outer, c.outer)) << c.what << ": " << describe(got.outer) << ", expected "
+                                              << describe(c.outer);
+        screen_rect client{got.outer.x + std::max(c.frame.left, 0), got.outer.y + std::max(c.frame.top, 0),
+                           640 * c.scale, c.picture_h * c.scale};
+        EXPECT_TRUE(same(got.client, client)) << c.what << ": client " << describe(got.client);
+        // Whenever scale 1 fits, the framed window lies in the usable area
+        // and one scale more would not.
+        screen_rect area = usable_area(c.monitor, c.work_area);
+        int32_t frame_w = std::max(c.frame.left, 0) + std::max(c.frame.right, 0);
+        int32_t frame_h = std::max(c.frame.top, 0) + std::max(c.frame.bottom, 0);
+        if (640 + frame_w <= area.width && c.picture_h + frame_h <= area.height) {
+            EXPECT_TRUE(inside(got.outer, area)) << c.what << ": " << describe(got.outer) << " in " << describe(area);
+            EXPECT_TRUE(640 * (c.scale + 1) + frame_w > area.width ||
+                        c.picture_h * (c.scale + 1) + frame_h > area.height)
+                << c.what << ": scale " << c.scale + 1 << " fits too";
+        }
+    }
+}
+
+TEST(Placement, TheMonitorOpenedOnAndTheMonitorAWindowLiesOn)
+{
+    const screen_rect screen{0, 0, 3200, 1200};
+    const std::vector<screen_rect> two{{0, 0, 1280, 1024}, {1280, 0, 1920, 1200}};
+    EXPECT_TRUE(same(opening_monitor(two, screen), two[0]));
+    EXPECT_TRUE(same(opening_monitor({{0, 0, 0, 0}, two[1]}, screen), two[1])) << "a monitor with no area";
+    EXPECT_TRUE(same(opening_monitor({}, screen), screen)) << "no monitors listed";
+
+    struct holding_case {
+        const char* what;
+        screen_rect window;
+        screen_rect expected;
+    };
+    const holding_case cases[] = {
+        {"wholly on the left", {100, 100, 640, 480}, two[0]},
+        {"wholly on the right", {2000, 100, 640, 480}, two[1]},
+        {"across the seam, mostly left", {1280 - 400, 100, 640, 480}, two[0]},
+        {"across the seam, mostly right", {1280 - 300, 100, 640, 480}, two[1]},
+        {"across the seam, evenly", {1280 - 320, 100, 640, 480}, two[0]},
+        {"below the left one, off both", {200, 1100, 640, 480}, two[0]},
+        {"far to the right, off both", {9000, 0, 640, 480}, two[1]},
+    };
+    for (const holding_case& c : cases) {
+        screen_rect got = monitor_holding(two, screen, c.window);
+        EXPECT_TRUE(same(got, c.expected)) << c.what << ": " << describe(got);
+    }
+    EXPECT_TRUE(same(monitor_holding({}, screen, {100, 100, 640, 480}), screen)) << "no monitors listed";
 }

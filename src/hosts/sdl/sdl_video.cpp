@@ -4,7 +4,9 @@
 // the boxes that changed. Each draw scales the texture into the window as
 // the shared layout says: the largest whole number that fits, nearest
 // neighbour, centred between black borders. The window is shown once the
-// game first waits, with its first frame complete. Also says whether there
+// game first waits, with its first frame complete, on the first display at
+// the largest whole scale whose window, with the window manager's frame,
+// fits the usable part of it (window_placement.h). Also says whether there
 // is a pointing device at all.
 #include "hosts/sdl/sdl_video.h"
 
@@ -22,6 +24,7 @@
 #include "hosts/common/screen_choice.h"
 #include "hosts/common/titles.h"
 #include "hosts/common/window_layout.h"
+#include "hosts/common/window_placement.h"
 #include "hosts/posix/posix_trace.h"
 #include "hosts/sdl/sdl_events.h"
 #include "hosts/sdl/sdl_gpu.h"
@@ -123,6 +126,55 @@ bool make_renderer()
         return made_renderer(SDL_RENDERER_SOFTWARE) || made_renderer(0);
     }
     return made_renderer(0) || made_renderer(SDL_RENDERER_SOFTWARE);
+}
+
+// Where the window opens on the first display, with this frame round it:
+// SDL's usable bounds there are the work area (SDL has cut it to the
+// display already where it reads one at all).
+window_placement placement_for(const frame_extents& frame)
+{
+    SDL_Rect bounds{0, 0, FRAME_WIDTH, picture_h}, usable{0, 0, 0, 0};
+    SDL_GetDisplayBounds(0, &bounds);
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+        usable = SDL_Rect{0, 0, 0, 0};
+    }
+    return place_window(screen_rect{bounds.x, bounds.y, bounds.w, bounds.h},
+                        screen_rect{usable.x, usable.y, usable.w, usable.h}, frame, FRAME_WIDTH, picture_h);
+}
+
+// How long after showing the window its frame is looked for: the window
+// manager tells it as it maps the window, and SDL reads it with the events
+// that follow.
+constexpr int64_t FRAME_WATCH_NS = 2'000'000'000;
+int64_t frame_watch_until_ns = 0; // 0: the frame is fitted or no longer looked for
+
+// Once the window manager has told its frame, the window is placed again
+// with it, where the frame keeps the window from fitting or moves it off
+// its place; once only, in the first moments after the window is shown.
+// SDL takes a window's position as its client area's and its size without
+// the frame. A window manager that puts no frame round it, or a driver that
+// cannot say (Wayland), leaves the window as it opened.
+void fit_the_frame()
+{
+    if (frame_watch_until_ns == 0) {
+        return;
+    }
+    frame_extents frame{};
+    if (SDL_GetWindowBordersSize(window, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0 ||
+        (frame.top == 0 && frame.left == 0 && frame.bottom == 0 && frame.right == 0)) {
+        if (trace_clock_ns() > frame_watch_until_ns) {
+            frame_watch_until_ns = 0;
+        }
+        return;
+    }
+    frame_watch_until_ns = 0;
+    window_placement placed = placement_for(frame);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    if (w != placed.client.width || h != placed.client.height) {
+        SDL_SetWindowSize(window, placed.client.width, placed.client.height);
+    }
+    SDL_SetWindowPosition(window, placed.client.x, placed.client.y);
 }
 
 // The layout for the renderer's output as it is now: the real size of what
@@ -238,13 +290,13 @@ host_adapter host_video_open(const char** why)
         return HOST_ADAPTER_NONE;
     }
 
-    // Opened at the largest whole scale that fits the usable desktop.
-    SDL_Rect usable{0, 0, FRAME_WIDTH, picture_h};
-    bool have_bounds = SDL_GetDisplayUsableBounds(0, &usable) == 0;
-    int32_t scale = start_scale(usable.w, usable.h, FRAME_WIDTH, picture_h);
-    int w = FRAME_WIDTH * scale, h = picture_h * scale;
-    int x = have_bounds ? usable.x + (usable.w - w) / 2 : static_cast<int>(SDL_WINDOWPOS_CENTERED);
-    int y = have_bounds ? usable.y + (usable.h - h) / 2 : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    // Opened at the largest whole scale that fits the usable part of the
+    // first display, as if without a frame: SDL tells the frame only once
+    // the window is shown (fit_the_frame). On X11 SDL hands the position on
+    // as the frame's, which is where a window manager puts the frame.
+    window_placement placed = placement_for(frame_extents{});
+    int w = placed.client.width, h = placed.client.height;
+    int x = placed.outer.x, y = placed.outer.y;
 
     // Hidden until the first frame: a start refused right after graphics
     // comes up never flashes a window.
@@ -283,6 +335,7 @@ void host_video_close()
     }
     sdl_events_close();
     window_shown = frame_held = draw_due = false;
+    frame_watch_until_ns = 0;
 }
 
 void host_present(const host_frame& frame)
@@ -327,6 +380,8 @@ void show_window_when_ready()
     }
     SDL_ShowWindow(window);
     window_shown = true;
+    frame_watch_until_ns = trace_clock_ns() + FRAME_WATCH_NS;
+    fit_the_frame();
     draw();
     trace_phase("shown");
 }
@@ -397,6 +452,7 @@ void renderer_lost()
 
 void draw_if_needed()
 {
+    fit_the_frame();
     // Until the window is shown the texture only collects the frame. While
     // input floods in, nothing is drawn: a draw may wait for the display
     // (a software GL's for the X server's answer, behind everything the
@@ -409,6 +465,7 @@ void draw_if_needed()
 
 void draw_now_if_needed()
 {
+    fit_the_frame();
     if (draw_due && window_shown) {
         draw();
     }

@@ -17,6 +17,7 @@
 #include "hosts/common/screen_choice.h"
 #include "hosts/common/titles.h"
 #include "hosts/common/window_layout.h"
+#include "hosts/common/window_placement.h"
 #include "platform/host.h"
 
 HWND game_window = nullptr;
@@ -77,6 +78,11 @@ SIZE framed_size(int w, int h)
     RECT rect{0, 0, w, h};
     AdjustWindowRectEx(&rect, WINDOW_STYLE, FALSE, 0);
     return SIZE{rect.right - rect.left, rect.bottom - rect.top};
+}
+
+screen_rect rect_of(const RECT& r)
+{
+    return screen_rect{r.left, r.top, r.right - r.left, r.bottom - r.top};
 }
 
 // Picture rows [p0, p1) and columns [x0, x1) drawn at their place.
@@ -210,19 +216,21 @@ host_adapter host_video_open(const char** why)
     convert_title(true);
 
     // The largest whole scale at which the window, frame and title bar
-    // included, fits the primary monitor's work area.
+    // included, fits the primary monitor's work area, centred there
+    // (window_placement.h).
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
-    RECT work{0, 0, FRAME_WIDTH, picture_h};
+    screen_rect whole{0, 0, FRAME_WIDTH, picture_h}, work{};
     if (GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor)) {
-        work = monitor.rcWork;
+        whole = rect_of(monitor.rcMonitor);
+        work = rect_of(monitor.rcWork);
     }
-    int work_w = work.right - work.left, work_h = work.bottom - work.top;
-    SIZE decoration = framed_size(0, 0);
-    int k = start_scale(work_w - decoration.cx, work_h - decoration.cy, FRAME_WIDTH, picture_h);
-    SIZE size = framed_size(FRAME_WIDTH * k, picture_h * k);
-    int x = work.left + std::max(0, (work_w - static_cast<int>(size.cx)) / 2);
-    int y = work.top + std::max(0, (work_h - static_cast<int>(size.cy)) / 2);
+    RECT sides{0, 0, 0, 0};
+    AdjustWindowRectEx(&sides, WINDOW_STYLE, FALSE, 0);
+    frame_extents frame{-sides.left, sides.right, -sides.top, sides.bottom};
+    window_placement placed = place_window(whole, work, frame, FRAME_WIDTH, picture_h);
+    int x = placed.outer.x, y = placed.outer.y;
+    SIZE size{placed.outer.width, placed.outer.height};
 
     // Hidden until the first frame: a start refused right after graphics
     // comes up never flashes a window.

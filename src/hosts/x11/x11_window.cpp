@@ -1,19 +1,26 @@
 // The X11 host's display: the one connection to the X server, the game's
 // window on it (hidden until the first frame is complete, closed like Esc,
-// titled in UTF-8), fullscreen with or without a window manager, and the
+// titled in UTF-8), opened on the first monitor at the largest whole scale
+// whose window, with the window manager's frame, fits the work area there
+// (window_placement.h), fullscreen with or without a window manager, and the
 // ending of a connection that breaks. A display that answers at all has a
 // pointer: the core protocol always has one.
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xinerama.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "hosts/common/screen_choice.h"
 #include "hosts/common/titles.h"
+#include "hosts/common/window_placement.h"
 #include "hosts/posix/posix_exit.h"
 #include "hosts/posix/posix_files.h"
 #include "hosts/posix/posix_trace.h"
@@ -33,13 +40,17 @@ enum atom_index {
     NET_SUPPORTING_WM_CHECK,
     NET_WORKAREA,
     NET_WM_PID,
+    NET_SUPPORTED,
+    NET_REQUEST_FRAME_EXTENTS,
+    NET_FRAME_EXTENTS,
     WM_PROTOCOLS,
     WM_DELETE_WINDOW,
     ATOM_COUNT
 };
 const char* atom_names[ATOM_COUNT] = {
     "_NET_WM_NAME",  "UTF8_STRING", "_NET_WM_STATE", "_NET_WM_STATE_FULLSCREEN", "_NET_SUPPORTING_WM_CHECK",
-    "_NET_WORKAREA", "_NET_WM_PID", "WM_PROTOCOLS",  "WM_DELETE_WINDOW"};
+    "_NET_WORKAREA", "_NET_WM_PID", "_NET_SUPPORTED", "_NET_REQUEST_FRAME_EXTENTS", "_NET_FRAME_EXTENTS",
+    "WM_PROTOCOLS",  "WM_DELETE_WINDOW"};
 Atom atoms[ATOM_COUNT] = {};
 
 bool connect_tried = false;
@@ -85,17 +96,16 @@ bool connect()
     return true;
 }
 
-// The root window's property of type CARDINAL or WINDOW as 32-bit values;
+// A window's property of type CARDINAL, WINDOW or ATOM as 32-bit values;
 // how many were read (at most max).
-int root_values(Atom property, Atom type, long* values, int max)
+int window_values(Window window, Atom property, Atom type, long* values, int max)
 {
     Atom actual = 0;
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    Window root = DefaultRootWindow(x11.display);
-    if (XGetWindowProperty(x11.display, root, property, 0, max, False, type, &actual, &format, &count, &after, &data) !=
-        Success) {
+    if (XGetWindowProperty(x11.display, window, property, 0, max, False, type, &actual, &format, &count, &after,
+                           &data) != Success) {
         return 0;
     }
     int read =
@@ -107,6 +117,12 @@ int root_values(Atom property, Atom type, long* values, int max)
         XFree(data);
     }
     return read;
+}
+
+// The same of the root window.
+int root_values(Atom property, Atom type, long* values, int max)
+{
+    return window_values(DefaultRootWindow(x11.display), property, type, values, max);
 }
 
 bool window_manager_running()
@@ -159,7 +175,8 @@ void set_title(const char* title)
     XFlush(x11.display);
 }
 
-void describe_window(int32_t x, int32_t y)
+// Where the window asks to go and how big it is, at least the picture's size.
+void set_size_hints(int32_t x, int32_t y)
 {
     XSizeHints size{};
     size.flags = PPosition | PSize | PMinSize;
@@ -170,6 +187,11 @@ void describe_window(int32_t x, int32_t y)
     size.min_width = x11.frame_width;
     size.min_height = x11.picture_height;
     XSetWMNormalHints(x11.display, x11.window, &size);
+}
+
+void describe_window(int32_t x, int32_t y)
+{
+    set_size_hints(x, y);
     XWMHints hints{};
     hints.flags = InputHint | StateHint;
     hints.input = True;
@@ -183,6 +205,129 @@ void describe_window(int32_t x, int32_t y)
     XChangeProperty(x11.display, x11.window, atoms[NET_WM_PID], XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&pid), 1);
     set_title(window_title(false));
+}
+
+int32_t to_int32(long value)
+{
+    return static_cast<int32_t>(std::clamp<long>(value, INT32_MIN, INT32_MAX));
+}
+
+screen_rect whole_screen()
+{
+    int screen = DefaultScreen(x11.display);
+    return screen_rect{0, 0, DisplayWidth(x11.display, screen), DisplayHeight(x11.display, screen)};
+}
+
+// The screen's monitors as Xinerama lists them (an Xorg server answers from
+// RandR too), the primary first; none where the server has no Xinerama, and
+// the screen is then one monitor.
+std::vector<screen_rect> list_monitors()
+{
+    std::vector<screen_rect> monitors;
+    int event_base = 0, error_base = 0, count = 0;
+    if (XineramaQueryExtension(x11.display, &event_base, &error_base) == 0 || XineramaIsActive(x11.display) == 0) {
+        return monitors;
+    }
+    XineramaScreenInfo* screens = XineramaQueryScreens(x11.display, &count);
+    for (int i = 0; screens != nullptr && i < count; i++) {
+        monitors.push_back(screen_rect{screens[i].x_org, screens[i].y_org, screens[i].width, screens[i].height});
+    }
+    if (screens != nullptr) {
+        XFree(screens);
+    }
+    return monitors;
+}
+
+// The desktop's work area as the window manager publishes it (the first
+// desktop's), or an empty one where it publishes none.
+screen_rect work_area()
+{
+    long area[4] = {};
+    if (root_values(atoms[NET_WORKAREA], XA_CARDINAL, area, 4) != 4) {
+        return screen_rect{};
+    }
+    return screen_rect{to_int32(area[0]), to_int32(area[1]), to_int32(area[2]), to_int32(area[3])};
+}
+
+// Whether the window manager says it tells a window its frame before
+// mapping it (_NET_REQUEST_FRAME_EXTENTS among what it supports).
+bool manager_tells_frames()
+{
+    if (!window_manager_running()) {
+        return false;
+    }
+    std::vector<long> supported(1024);
+    int count = root_values(atoms[NET_SUPPORTED], XA_ATOM, supported.data(), static_cast<int>(supported.size()));
+    return std::find(supported.begin(), supported.begin() + count,
+                     static_cast<long>(atoms[NET_REQUEST_FRAME_EXTENTS])) != supported.begin() + count;
+}
+
+bool read_frame_extents(frame_extents* frame)
+{
+    long sides[4] = {};
+    if (window_values(x11.window, atoms[NET_FRAME_EXTENTS], XA_CARDINAL, sides, 4) != 4) {
+        return false;
+    }
+    *frame = frame_extents{to_int32(sides[0]), to_int32(sides[1]), to_int32(sides[2]), to_int32(sides[3])};
+    return true;
+}
+
+// How long the manager may take to tell the frame before the window opens
+// without it: a guard against a manager that never answers, not a delay.
+constexpr int FRAME_ANSWER_MS = 1000;
+
+// Asks the window manager for the frame it will put round the (unmapped)
+// window and waits for the answer, leaving every other event queued. False
+// where no manager says it answers, or none answered in time.
+bool ask_frame_extents(frame_extents* frame)
+{
+    if (!manager_tells_frames()) {
+        return false;
+    }
+    // The answer is a change of the window's property: watched for only
+    // while waiting, the window's own events as they were.
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(x11.display, x11.window, &attributes);
+    long mask = attributes.your_event_mask;
+    XSelectInput(x11.display, x11.window, mask | PropertyChangeMask);
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = x11.window;
+    request.xclient.message_type = atoms[NET_REQUEST_FRAME_EXTENTS];
+    request.xclient.format = 32;
+    XSendEvent(x11.display, DefaultRootWindow(x11.display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &request);
+    XFlush(x11.display);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(FRAME_ANSWER_MS);
+    bool answered = false;
+    while (!answered) {
+        XEvent event;
+        while (!answered && XCheckTypedWindowEvent(x11.display, x11.window, PropertyNotify, &event)) {
+            answered = event.xproperty.atom == atoms[NET_FRAME_EXTENTS] && read_frame_extents(frame);
+        }
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (answered || left.count() <= 0) {
+            break;
+        }
+        pollfd connection{XConnectionNumber(x11.display), POLLIN, 0};
+        ::poll(&connection, 1, static_cast<int>(left.count()) + 1);
+    }
+    XSelectInput(x11.display, x11.window, mask);
+    return answered;
+}
+
+// Where the window opens with this frame round it.
+window_placement placement_for(const frame_extents& frame)
+{
+    return place_window(opening_monitor(list_monitors(), whole_screen()), work_area(), frame, x11.frame_width,
+                        x11.picture_height);
+}
+
+// The rectangle that fullscreen without a window manager covers: the
+// monitor holding most of the window at (x, y), w x h, never all monitors.
+screen_rect fullscreen_rectangle(int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    return monitor_holding(list_monitors(), whole_screen(), screen_rect{x, y, w, h});
 }
 
 } // namespace
@@ -226,17 +371,14 @@ host_adapter host_video_open(const char** why)
         return HOST_ADAPTER_NONE;
     }
 
-    // The largest whole scale whose window fits the usable part of the
-    // screen, centred there.
+    // The largest whole scale whose window fits the work area on the first
+    // monitor, centred there: first as if without a frame, then, once the
+    // window manager has told the frame it puts round the window, with it.
     int screen = DefaultScreen(x11.display);
-    long area[4] = {0, 0, DisplayWidth(x11.display, screen), DisplayHeight(x11.display, screen)};
-    root_values(atoms[NET_WORKAREA], XA_CARDINAL, area, 4);
-    int32_t scale =
-        start_scale(static_cast<int32_t>(area[2]), static_cast<int32_t>(area[3]), x11.frame_width, x11.picture_height);
-    x11.width = x11.frame_width * scale;
-    x11.height = x11.picture_height * scale;
-    auto x = static_cast<int32_t>(area[0] + (area[2] - x11.width) / 2);
-    auto y = static_cast<int32_t>(area[1] + (area[3] - x11.height) / 2);
+    window_placement placed = placement_for(frame_extents{});
+    x11.width = placed.client.width;
+    x11.height = placed.client.height;
+    int32_t x = placed.outer.x, y = placed.outer.y;
 
     blank_cursor = make_blank_cursor();
     XSetWindowAttributes attributes{};
@@ -250,6 +392,19 @@ host_adapter host_video_open(const char** why)
                                static_cast<unsigned>(x11.height), 0, x11.depth, InputOutput, x11.visual,
                                CWBackPixel | CWBorderPixel | CWColormap | CWCursor | CWEventMask, &attributes);
     describe_window(x, y);
+    frame_extents frame{};
+    if (ask_frame_extents(&frame)) {
+        // The window's place is its frame's top left corner (the
+        // north-west gravity of its size hints).
+        placed = placement_for(frame);
+        x11.width = placed.client.width;
+        x11.height = placed.client.height;
+        x = placed.outer.x;
+        y = placed.outer.y;
+        XMoveResizeWindow(x11.display, x11.window, x, y, static_cast<unsigned>(x11.width),
+                          static_cast<unsigned>(x11.height));
+        set_size_hints(x, y);
+    }
     if (!present_open(why)) {
         host_video_close();
         return HOST_ADAPTER_NONE;
@@ -338,9 +493,9 @@ void toggle_fullscreen()
         XGetGeometry(x11.display, x11.window, &root, &saved_x, &saved_y, &width, &height, &border, &depth);
         saved_w = static_cast<int32_t>(width);
         saved_h = static_cast<int32_t>(height);
-        int screen = DefaultScreen(x11.display);
-        XMoveResizeWindow(x11.display, x11.window, 0, 0, static_cast<unsigned>(DisplayWidth(x11.display, screen)),
-                          static_cast<unsigned>(DisplayHeight(x11.display, screen)));
+        screen_rect monitor = fullscreen_rectangle(saved_x, saved_y, saved_w, saved_h);
+        XMoveResizeWindow(x11.display, x11.window, monitor.x, monitor.y, static_cast<unsigned>(monitor.width),
+                          static_cast<unsigned>(monitor.height));
         XRaiseWindow(x11.display, x11.window);
         self_fullscreen = true;
     } else {
