@@ -50,16 +50,44 @@ void window_test::TearDown()
     server_.reset();
 }
 
-void window_test::start_window_manager()
+const char* manager_name(manager_kind kind)
 {
-    const char* manager = "/usr/bin/openbox";
+    switch (kind) {
+    case manager_kind::openbox_bare: return "openbox without decorations";
+    case manager_kind::openbox_framed: return "openbox";
+    case manager_kind::openbox_panels: return "openbox with panels";
+    case manager_kind::icewm: return "icewm";
+    }
+    return "?";
+}
+
+void window_test::start_window_manager(manager_kind kind)
+{
+    const std::string openbox_config = kind == manager_kind::openbox_bare     ? WINDOW_MANAGER_CONFIG
+                                       : kind == manager_kind::openbox_framed ? WINDOW_CONFIG_DIR "/openbox_framed.xml"
+                                                                              : WINDOW_CONFIG_DIR "/openbox_panels.xml";
+    const char* manager = kind == manager_kind::icewm ? "/usr/bin/icewm" : "/usr/bin/openbox";
     ASSERT_EQ(access(manager, X_OK), 0) << manager << " is missing: run scripts/setup.sh test";
-    window_manager_ = std::make_unique<game_process>(
-        manager, std::vector<std::string>{"openbox", "--sm-disable", "--config-file", WINDOW_MANAGER_CONFIG}, display());
+    if (kind == manager_kind::icewm) {
+        // Its settings from here, none of the home folder's.
+        window_manager_ = std::make_unique<game_process>(manager, std::vector<std::string>{"icewm"}, display(), -1,
+                                                         std::vector<std::string>{"ICEWM_PRIVCFG=" WINDOW_CONFIG_DIR
+                                                                                  "/icewm"});
+    } else {
+        window_manager_ = std::make_unique<game_process>(
+            manager, std::vector<std::string>{"openbox", "--sm-disable", "--config-file", openbox_config}, display());
+    }
+    // Managing once it has published its check window and its work area;
+    // icewm's work area leaves out its task bar once that is shown.
+    const int screen_height = screen_size().height;
     bool managed = poll_until(
         [&] {
-            return run_x_program(display(), {"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).out.find("window id") !=
-                   std::string::npos;
+            if (run_x_program(display(), {"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).out.find("window id") ==
+                std::string::npos) {
+                return false;
+            }
+            std::optional<window_geometry> area = work_area_of(server_->connection());
+            return area && (kind != manager_kind::icewm || area->height < screen_height);
         },
         START_TIMEOUT_MS, 50);
     ASSERT_TRUE(managed) << "the window manager did not start: " << window_manager_->standard_error();

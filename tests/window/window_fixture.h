@@ -24,6 +24,13 @@
 constexpr int EFFECT_TIMEOUT_MS = 5000;
 constexpr int START_TIMEOUT_MS = 15000;
 
+// The window managers a test can play under: openbox without decorations,
+// openbox with its default theme's frame, the same with room for a
+// 32-pixel bar above and a 64-pixel dock below (its margins), and icewm
+// with its own frame and task bar.
+enum class manager_kind { openbox_bare, openbox_framed, openbox_panels, icewm };
+const char* manager_name(manager_kind kind);
+
 class window_test : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -103,10 +110,11 @@ protected:
     // On a started `30 28 -1` game: storms of right clicks, none lost.
     void play_right_click_storms();
 
-    // A window manager on the test's display until the test ends: openbox,
-    // with undecorated windows at the screen's top left, so a window stays
-    // wholly on the screen where the test photographs it.
-    void start_window_manager();
+    // A window manager on the test's display until the test ends, and its
+    // work area published: by default openbox with undecorated windows at
+    // the screen's top left, so a window stays wholly on the screen where
+    // the test photographs it; or one of those a desktop has (manager_kind).
+    void start_window_manager(manager_kind kind = manager_kind::openbox_bare);
     // Each fullscreen key pressed twice: the game fills the screen at the
     // largest whole-number scale, then its window comes back at its size,
     // and the game goes on throughout (`unchanged` holds of every picture).

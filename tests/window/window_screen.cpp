@@ -1,8 +1,10 @@
-// Reading a window's pixels with XGetImage and its place with
-// XGetWindowAttributes and XTranslateCoordinates.
+// Reading a window's pixels with XGetImage, its place with
+// XGetWindowAttributes and XTranslateCoordinates, its frame from the window
+// tree, and the work area from the root window's property.
 #include "window_screen.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 #include <algorithm>
@@ -184,4 +186,51 @@ window_geometry geometry_of(Display* display, unsigned long window)
     result.height = attributes.height;
     result.viewable = attributes.map_state == IsViewable;
     return result;
+}
+
+window_geometry frame_geometry_of(Display* display, unsigned long window)
+{
+    Window at = window;
+    while (display != nullptr) {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(display, at, &root, &parent, &children, &count) == 0) {
+            return window_geometry{};
+        }
+        if (children != nullptr) {
+            XFree(children);
+        }
+        if (parent == root || parent == 0) {
+            break;
+        }
+        at = parent;
+    }
+    return geometry_of(display, at);
+}
+
+std::optional<window_geometry> work_area_of(Display* display)
+{
+    if (display == nullptr) {
+        return std::nullopt;
+    }
+    Atom property = XInternAtom(display, "_NET_WORKAREA", False);
+    Atom actual = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, XDefaultRootWindow(display), property, 0, 4, False, XA_CARDINAL, &actual, &format,
+                           &count, &after, &data) != Success) {
+        return std::nullopt;
+    }
+    std::optional<window_geometry> area;
+    if (data != nullptr && actual == XA_CARDINAL && format == 32 && count == 4) {
+        const long* values = reinterpret_cast<const long*>(data); // Xlib hands 32-bit items over as longs
+        area = window_geometry{static_cast<int>(values[0]), static_cast<int>(values[1]), static_cast<int>(values[2]),
+                               static_cast<int>(values[3]), true};
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return area;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,3 +51,11 @@ bool capture_window(_XDisplay* display, unsigned long window, rgb_image& rgb, st
 // Where the window is and how big; all zero and not viewable when the
 // server knows no such window (or there is no connection).
 window_geometry geometry_of(_XDisplay* display, unsigned long window);
+
+// The window with the window manager's frame round it: its ancestor that
+// is a child of the root window (the window itself with no manager).
+window_geometry frame_geometry_of(_XDisplay* display, unsigned long window);
+
+// The first desktop's work area as the window manager publishes it
+// (_NET_WORKAREA), or none where nothing publishes one.
+std::optional<window_geometry> work_area_of(_XDisplay* display);
