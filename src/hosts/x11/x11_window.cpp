@@ -23,6 +23,7 @@
 #include "hosts/common/window_placement.h"
 #include "hosts/posix/posix_exit.h"
 #include "hosts/posix/posix_files.h"
+#include "hosts/posix/posix_signals.h"
 #include "hosts/posix/posix_trace.h"
 #include "hosts/x11/x11_host.h"
 #include "platform/host.h"
@@ -306,11 +307,11 @@ bool ask_frame_extents(frame_extents* frame)
             answered = event.xproperty.atom == atoms[NET_FRAME_EXTENTS] && read_frame_extents(frame);
         }
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (answered || left.count() <= 0) {
-            break;
+        if (answered || left.count() <= 0 || ending_signal_arrived()) {
+            break; // an ending signal is acted on once the window is open
         }
-        pollfd connection{XConnectionNumber(x11.display), POLLIN, 0};
-        ::poll(&connection, 1, static_cast<int>(left.count()) + 1);
+        pollfd watched[2] = {{XConnectionNumber(x11.display), POLLIN, 0}, {ending_signal_fd(), POLLIN, 0}};
+        ::poll(watched, ending_signal_fd() >= 0 ? 2 : 1, static_cast<int>(left.count()) + 1);
     }
     XSelectInput(x11.display, x11.window, mask);
     return answered;
