@@ -1,8 +1,17 @@
 // The X11 host's display: the one connection to the X server, the game's
 // window on it (hidden until the first frame is complete, closed like Esc,
-// titled in UTF-8), fullscreen with or without a window manager, and the
-// ending of a connection that breaks. A display that answers at all has a
-// pointer: the core protocol always has one.
+// titled in UTF-8), fullscreen with or without a window manager, the
+// keyboard's focus where no manager gives it, and the ending of a connection
+// that breaks. A display that answers at all has a pointer: the core
+// protocol always has one.
+//
+// A window manager is taken to be running only while the window the root's
+// _NET_SUPPORTING_WM_CHECK names exists and names itself the same way: a
+// manager that was killed leaves the root's property behind. With none, the
+// host does a manager's part itself: it gives its window the keyboard once
+// the window can be seen, and it makes the window fullscreen by covering the
+// screen, at the screen's size as the server has it then, following the
+// screen when RandR resizes it.
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <unistd.h>
@@ -48,10 +57,38 @@ Colormap own_colormap = 0;
 Cursor blank_cursor = 0;
 host_adapter adapter = HOST_ADAPTER_VGA;
 
-// Fullscreen made by hand, where no window manager does it: the window's
-// place before, to go back to.
+// Fullscreen made by hand, where no window manager does it; and the
+// window's place before fullscreen (made by hand or by a manager), to go
+// back to, which until the first fullscreen is where the window opened.
 bool self_fullscreen = false;
 int32_t saved_x = 0, saved_y = 0, saved_w = 0, saved_h = 0;
+
+struct screen_rectangle {
+    int32_t x, y, width, height;
+};
+
+// Requests whose failure is an answer, not a fault to end the program over:
+// while one runs, errors are counted here instead of reaching Xlib's
+// default handler, which would end the process.
+int trapped_errors = 0;
+
+extern "C" int count_error(Display*, XErrorEvent*)
+{
+    trapped_errors++;
+    return 0;
+}
+
+// Runs request with errors trapped; true when the server reported none.
+template <class Request> bool without_errors(Request request)
+{
+    XSync(x11.display, False); // errors of earlier requests are not this one's
+    trapped_errors = 0;
+    XErrorHandler previous = XSetErrorHandler(count_error);
+    request();
+    XSync(x11.display, False);
+    XSetErrorHandler(previous);
+    return trapped_errors == 0;
+}
 
 extern "C" int display_lost(Display*)
 {
@@ -79,23 +116,23 @@ bool connect()
         return false;
     }
     XInternAtoms(x11.display, const_cast<char**>(atom_names), ATOM_COUNT, False, atoms);
+    x11.root = DefaultRootWindow(x11.display);
     x11.wm_protocols = atoms[WM_PROTOCOLS];
     x11.wm_delete_window = atoms[WM_DELETE_WINDOW];
     trace_phase("connected");
     return true;
 }
 
-// The root window's property of type CARDINAL or WINDOW as 32-bit values;
+// A window's property of type CARDINAL, WINDOW or ATOM as 32-bit values;
 // how many were read (at most max).
-int root_values(Atom property, Atom type, long* values, int max)
+int window_values(Window holder, Atom property, Atom type, long* values, int max)
 {
     Atom actual = 0;
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    Window root = DefaultRootWindow(x11.display);
-    if (XGetWindowProperty(x11.display, root, property, 0, max, False, type, &actual, &format, &count, &after, &data) !=
-        Success) {
+    if (XGetWindowProperty(x11.display, holder, property, 0, max, False, type, &actual, &format, &count, &after,
+                           &data) != Success) {
         return 0;
     }
     int read =
@@ -109,10 +146,78 @@ int root_values(Atom property, Atom type, long* values, int max)
     return read;
 }
 
+int root_values(Atom property, Atom type, long* values, int max)
+{
+    return window_values(x11.root, property, type, values, max);
+}
+
+// The EWMH check: the root names a window of the manager's, and that window
+// names itself. A manager that ended (killed, say) leaves the root's
+// property naming a window that is gone, or one whose id the server has
+// since given to another client's window; a request sent to it would reach
+// nobody.
 bool window_manager_running()
 {
     long manager = 0;
-    return root_values(atoms[NET_SUPPORTING_WM_CHECK], XA_WINDOW, &manager, 1) == 1 && manager != 0;
+    if (root_values(atoms[NET_SUPPORTING_WM_CHECK], XA_WINDOW, &manager, 1) != 1 || manager == 0) {
+        return false;
+    }
+    long named = 0;
+    int read = 0;
+    bool exists = without_errors([&] {
+        read = window_values(static_cast<Window>(manager), atoms[NET_SUPPORTING_WM_CHECK], XA_WINDOW, &named, 1);
+    });
+    return exists && read == 1 && named == manager;
+}
+
+// Whether the window's _NET_WM_STATE holds fullscreen: a manager put it
+// there, and one that went while the window was fullscreen leaves it.
+bool state_says_fullscreen()
+{
+    long states[16] = {};
+    int read = window_values(x11.window, atoms[NET_WM_STATE], XA_ATOM, states, 16);
+    return std::find(states, states + read, static_cast<long>(atoms[NET_WM_STATE_FULLSCREEN])) != states + read;
+}
+
+// The window's place now, its position on the root whoever's frame it is in.
+void save_windowed_place()
+{
+    Window root = 0, child = 0;
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    XGetGeometry(x11.display, x11.window, &root, &x, &y, &width, &height, &border, &depth);
+    XTranslateCoordinates(x11.display, x11.window, x11.root, 0, 0, &x, &y, &child);
+    saved_x = x;
+    saved_y = y;
+    saved_w = static_cast<int32_t>(width);
+    saved_h = static_cast<int32_t>(height);
+}
+
+// What a window with no manager covers when it is fullscreen: the whole
+// screen, at the root's size as the server has it now. Xlib's DisplayWidth
+// and DisplayHeight keep the size the screen had when the connection
+// opened, which RandR may have changed since.
+screen_rectangle fullscreen_rectangle()
+{
+    Window root = 0;
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    XGetGeometry(x11.display, x11.root, &root, &x, &y, &width, &height, &border, &depth);
+    return screen_rectangle{0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)};
+}
+
+void cover_screen()
+{
+    screen_rectangle screen = fullscreen_rectangle();
+    XMoveResizeWindow(x11.display, x11.window, screen.x, screen.y, static_cast<unsigned>(screen.width),
+                      static_cast<unsigned>(screen.height));
+    XRaiseWindow(x11.display, x11.window);
+}
+
+void back_to_windowed_place()
+{
+    XMoveResizeWindow(x11.display, x11.window, saved_x, saved_y, static_cast<unsigned>(saved_w),
+                      static_cast<unsigned>(saved_h));
 }
 
 // A TrueColor visual to draw with: the screen's own if it is one, else the
@@ -250,6 +355,12 @@ host_adapter host_video_open(const char** why)
                                static_cast<unsigned>(x11.height), 0, x11.depth, InputOutput, x11.visual,
                                CWBackPixel | CWBorderPixel | CWColormap | CWCursor | CWEventMask, &attributes);
     describe_window(x, y);
+    // The root's own size changes (RandR) come as its ConfigureNotify.
+    XSelectInput(x11.display, x11.root, StructureNotifyMask);
+    saved_x = x;
+    saved_y = y;
+    saved_w = x11.width;
+    saved_h = x11.height;
     if (!present_open(why)) {
         host_video_close();
         return HOST_ADAPTER_NONE;
@@ -319,7 +430,15 @@ void toggle_fullscreen()
     if (x11.window == 0 || !x11.show_asked) {
         return;
     }
-    if (window_manager_running()) {
+    if (self_fullscreen) {
+        // Made by hand, undone by hand, whether a manager has come since
+        // or not.
+        back_to_windowed_place();
+        self_fullscreen = false;
+    } else if (window_manager_running()) {
+        if (!state_says_fullscreen()) {
+            save_windowed_place();
+        }
         XEvent event{};
         event.xclient.type = ClientMessage;
         event.xclient.window = x11.window;
@@ -328,27 +447,42 @@ void toggle_fullscreen()
         event.xclient.data.l[0] = 2; // toggle
         event.xclient.data.l[1] = static_cast<long>(atoms[NET_WM_STATE_FULLSCREEN]);
         event.xclient.data.l[3] = 1; // asked by the application itself
-        XSendEvent(x11.display, DefaultRootWindow(x11.display), False,
-                   SubstructureRedirectMask | SubstructureNotifyMask, &event);
-    } else if (!self_fullscreen) {
+        XSendEvent(x11.display, x11.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    } else if (state_says_fullscreen()) {
+        // Made fullscreen by a manager that has gone since: the window
+        // still covers the screen, and goes back to where it was before.
+        // The state is the manager's to keep, and none keeps it now.
+        XDeleteProperty(x11.display, x11.window, atoms[NET_WM_STATE]);
+        back_to_windowed_place();
+    } else {
         // With no manager the window is a child of the root: its place is
         // where the server put it, asked for directly.
-        Window root = 0;
-        unsigned width = 0, height = 0, border = 0, depth = 0;
-        XGetGeometry(x11.display, x11.window, &root, &saved_x, &saved_y, &width, &height, &border, &depth);
-        saved_w = static_cast<int32_t>(width);
-        saved_h = static_cast<int32_t>(height);
-        int screen = DefaultScreen(x11.display);
-        XMoveResizeWindow(x11.display, x11.window, 0, 0, static_cast<unsigned>(DisplayWidth(x11.display, screen)),
-                          static_cast<unsigned>(DisplayHeight(x11.display, screen)));
-        XRaiseWindow(x11.display, x11.window);
+        save_windowed_place();
+        cover_screen();
         self_fullscreen = true;
-    } else {
-        XMoveResizeWindow(x11.display, x11.window, saved_x, saved_y, static_cast<unsigned>(saved_w),
-                          static_cast<unsigned>(saved_h));
-        self_fullscreen = false;
     }
     XFlush(x11.display);
+}
+
+void take_focus_if_unmanaged()
+{
+    // A manager gives the keyboard to the windows it maps. With none the
+    // focus stays where it was, by default on whatever window the pointer
+    // is over, and keys would reach the game only while the pointer is on
+    // its window. The window may be unmapped again before the request
+    // arrives, which the server refuses: nothing to end the game over.
+    if (x11.window == 0 || !x11.viewable || window_manager_running()) {
+        return;
+    }
+    without_errors([] { XSetInputFocus(x11.display, x11.window, RevertToParent, CurrentTime); });
+}
+
+void follow_screen_size()
+{
+    if (x11.window != 0 && self_fullscreen) {
+        cover_screen();
+        XFlush(x11.display);
+    }
 }
 
 window_layout current_layout()
