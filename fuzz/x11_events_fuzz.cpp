@@ -212,6 +212,8 @@ void toggle_fullscreen()
 {
     fullscreen_toggles++;
 }
+void take_focus_if_unmanaged() {}
+void follow_screen_size() {}
 bool present_open(const char**)
 {
     return true;

@@ -17,6 +17,14 @@ void window_test::SetUp()
 {
     server_ = std::make_unique<xvfb_server>(screen_spec(), server_arguments());
     ASSERT_TRUE(server_->running()) << server_->failure();
+    if (!nested_screens().empty()) {
+        if (!plays_on_the_x_server()) {
+            GTEST_SKIP() << "the game of this desktop is no client of an X server RandR resizes";
+        }
+        host_server_ = std::move(server_);
+        server_ = std::make_unique<xvfb_server>(nested_in{host_server_->display(), nested_screens()});
+        ASSERT_TRUE(server_->running()) << server_->failure();
+    }
     // Without the run's own prefix Wine would make one in the home folder.
     ASSERT_TRUE(current_desktop().launcher.empty() || std::getenv("WINEPREFIX") != nullptr)
         << "no Wine prefix to play in";
@@ -48,6 +56,7 @@ void window_test::TearDown()
         current_desktop().after_each_test(display());
     }
     server_.reset();
+    host_server_.reset();
 }
 
 const char* manager_name(manager_kind kind)
@@ -91,6 +100,27 @@ void window_test::start_window_manager(manager_kind kind)
         },
         START_TIMEOUT_MS, 50);
     ASSERT_TRUE(managed) << "the window manager did not start: " << window_manager_->standard_error();
+}
+
+void window_test::end_window_manager(int signal)
+{
+    ASSERT_NE(window_manager_, nullptr) << "no window manager was started";
+    window_manager_->send_signal(signal);
+    ASSERT_TRUE(window_manager_->wait_for_end(EFFECT_TIMEOUT_MS).has_value()) << "the window manager did not end";
+}
+
+void window_test::resize_screen(int width, int height)
+{
+    std::string size = std::to_string(width) + "x" + std::to_string(height);
+    program_output run = run_x_program(display(), {"xrandr", "-s", size});
+    ASSERT_EQ(run.status, 0) << "xrandr -s " << size << " failed: " << run.err;
+    bool resized = poll_until(
+        [&] {
+            window_geometry screen = screen_size();
+            return screen.width == width && screen.height == height;
+        },
+        EFFECT_TIMEOUT_MS);
+    ASSERT_TRUE(resized) << "the screen is not " << size << " after xrandr -s";
 }
 
 void window_test::expect_fullscreen_keys_toggle(const std::function<bool(const frame_picture&)>& unchanged)

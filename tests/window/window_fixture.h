@@ -50,6 +50,12 @@ protected:
     // for a suite that needs a server of another kind.
     virtual std::string screen_spec() const { return current_desktop().screen; }
     virtual std::vector<std::string> server_arguments() const { return {}; }
+    // The screens ("WIDTHxHEIGHT") of an Xephyr nested in that server,
+    // which the game then plays on instead: a screen RandR can resize.
+    // None by default, for the server itself.
+    virtual std::vector<std::string> nested_screens() const { return {}; }
+    // Resizes the screen the game plays on as xrandr -s does.
+    void resize_screen(int width, int height);
 
     // Starts the game with these arguments (after its name) without waiting,
     // with the desktop's environment and then these "NAME=value" entries
@@ -115,6 +121,9 @@ protected:
     // the screen's top left, so a window stays wholly on the screen where
     // the test photographs it; or one of those a desktop has (manager_kind).
     void start_window_manager(manager_kind kind = manager_kind::openbox_bare);
+    // Ends that window manager with this signal, as a crash or a logout
+    // would, and waits until it has gone.
+    void end_window_manager(int signal);
     // Each fullscreen key pressed twice: the game fills the screen at the
     // largest whole-number scale, then its window comes back at its size,
     // and the game goes on throughout (`unchanged` holds of every picture).
@@ -128,6 +137,7 @@ protected:
     void expect_exit_status(int status, int timeout_ms = EFFECT_TIMEOUT_MS);
 
 private:
+    std::unique_ptr<xvfb_server> host_server_; // the Xvfb an Xephyr runs in
     std::unique_ptr<xvfb_server> server_;
     std::unique_ptr<wayland_compositor> compositor_; // on a Wayland desktop
     std::unique_ptr<game_process> game_;

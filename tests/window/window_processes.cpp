@@ -57,16 +57,41 @@ xvfb_server::xvfb_server(const std::string& screen, const std::vector<std::strin
     std::vector<std::string> args{"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", screen, "-noreset",
                                   "-nolisten", "tcp"};
     args.insert(args.end(), arguments.begin(), arguments.end());
-    process_start how{"Xvfb", args, {}, -1, -1, ready[1], -1};
+    start(args, {}, ready);
+}
+
+xvfb_server::xvfb_server(const nested_in& nested)
+{
+    int ready[2];
+    if (pipe2(ready, O_CLOEXEC) != 0) {
+        failure_ = "no pipe for -displayfd";
+        return;
+    }
+    std::vector<std::string> args{"Xephyr", "-displayfd", std::to_string(ready[1]), "-resizeable", "-noreset",
+                                  "-nolisten", "tcp"};
+    if (nested.screens.size() > 1) {
+        args.push_back("+xinerama");
+    }
+    for (const std::string& screen : nested.screens) {
+        args.insert(args.end(), {"-screen", screen});
+    }
+    start(args, {"DISPLAY=" + nested.host_display}, ready);
+}
+
+// Starts the server args[0] names and waits for the display number it
+// writes to ready[1] once it accepts connections; then connects to it.
+void xvfb_server::start(const std::vector<std::string>& args, const std::vector<std::string>& environment, int ready[2])
+{
+    const std::string& program = args.front();
+    process_start how{program, args, environment, -1, -1, ready[1], -1};
     process_ = std::make_unique<child_process>(how);
     close(ready[1]);
     if (!process_->started()) {
         close(ready[0]);
         process_.reset();
-        failure_ = "cannot start Xvfb";
+        failure_ = "cannot start " + program;
         return;
     }
-    // Xvfb writes the display number once it accepts connections.
     std::string number;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (number.find('\n') == std::string::npos) {
@@ -84,7 +109,7 @@ xvfb_server::xvfb_server(const std::string& screen, const std::vector<std::strin
     }
     close(ready[0]);
     if (number.find('\n') == std::string::npos) {
-        failure_ = "Xvfb did not report a display (is the xvfb package installed?)";
+        failure_ = program + " did not report a display (is it installed? scripts/setup.sh test)";
         stop(true);
         return;
     }
@@ -92,7 +117,7 @@ xvfb_server::xvfb_server(const std::string& screen, const std::vector<std::strin
     XSetErrorHandler(ignore_x_errors);
     connection_ = XOpenDisplay(display_.c_str());
     if (connection_ == nullptr) {
-        failure_ = "cannot connect to the Xvfb on " + display_;
+        failure_ = "cannot connect to the " + program + " on " + display_;
         stop(true);
     }
 }

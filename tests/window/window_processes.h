@@ -19,9 +19,18 @@ struct _XDisplay;
 // picks itself (-displayfd), and the test's own Xlib connection to it,
 // closed before the server goes so that its going never reaches Xlib's
 // fatal error handler.
+// Or, made with nested_in, an Xephyr in a window of another server.
+struct nested_in {
+    std::string host_display; // the server Xephyr shows its screens on
+    // One screen of each size ("WIDTHxHEIGHT"), resizable, so that RandR
+    // (xrandr -s) resizes it; more than one are joined by Xinerama.
+    std::vector<std::string> screens;
+};
+
 class xvfb_server {
 public:
     explicit xvfb_server(const std::string& screen = "1280x1024x24", const std::vector<std::string>& arguments = {});
+    explicit xvfb_server(const nested_in& nested);
     ~xvfb_server();
     xvfb_server(const xvfb_server&) = delete;
     xvfb_server& operator=(const xvfb_server&) = delete;
@@ -36,6 +45,7 @@ public:
     void pause(bool paused);
 
 private:
+    void start(const std::vector<std::string>& args, const std::vector<std::string>& environment, int ready[2]);
     void stop(bool at_once);
     std::unique_ptr<child_process> process_;
     std::string display_;

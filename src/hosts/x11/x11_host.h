@@ -13,6 +13,7 @@
 struct x11_host {
     Display* display = nullptr;
     Window window = 0;
+    Window root = 0; // the screen's root window
     Visual* visual = nullptr;
     int depth = 0;
     int16_t frame_width = 640, frame_height = 480; // the adapter's frame
@@ -41,7 +42,17 @@ void show_window_when_ready();
 
 // Between the window and the whole screen: through the window manager
 // where there is one, by moving and resizing the window where there is none.
+// A manager that left a window fullscreen is undone by hand: the window
+// goes back to its place before.
 void toggle_fullscreen();
+
+// The window has just been mapped: with no window manager to give it the
+// keyboard, it takes the input focus itself.
+void take_focus_if_unmanaged();
+
+// The root window was configured (RandR resized the screen): a window made
+// fullscreen by hand is resized to cover the screen as it is now.
+void follow_screen_size();
 
 // Hands one event of the window's to the platform (input.h) or acts on it
 // (a new size, an exposure, closing); and, for a new window, forgets where

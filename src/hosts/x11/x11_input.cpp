@@ -52,6 +52,10 @@ void forget_pointer_position()
 
 void translate_event(const XEvent& event)
 {
+    if (event.type == ConfigureNotify && event.xconfigure.window == x11.root && x11.root != 0) {
+        follow_screen_size(); // the screen's own size changed
+        return;
+    }
     if (event.xany.window != x11.window && event.type != MappingNotify) {
         return; // left over from a window already closed
     }
@@ -100,6 +104,7 @@ void translate_event(const XEvent& event)
         return;
     case MapNotify:
         x11.viewable = true; // the exposure that follows paints it
+        take_focus_if_unmanaged();
         return;
     case UnmapNotify: x11.viewable = false; return;
     case ClientMessage:

@@ -2,9 +2,18 @@
 // window on it (hidden until the first frame is complete, closed like Esc,
 // titled in UTF-8), opened on the first monitor at the largest whole scale
 // whose window, with the window manager's frame, fits the work area there
-// (window_placement.h), fullscreen with or without a window manager, and the
-// ending of a connection that breaks. A display that answers at all has a
-// pointer: the core protocol always has one.
+// (window_placement.h), fullscreen with or without a window manager, the
+// keyboard's focus where no manager gives it, and the ending of a connection
+// that breaks. A display that answers at all has a pointer: the core
+// protocol always has one.
+//
+// A window manager is taken to be running only while the window the root's
+// _NET_SUPPORTING_WM_CHECK names exists and names itself the same way: a
+// manager that was killed leaves the root's property behind. With none, the
+// host does a manager's part itself: it gives its window the keyboard once
+// the window can be seen, and it makes the window fullscreen by covering the
+// monitor it is on, at the size the server gives the screen then, following
+// the screen when RandR resizes it.
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xinerama.h>
@@ -60,10 +69,34 @@ Colormap own_colormap = 0;
 Cursor blank_cursor = 0;
 host_adapter adapter = HOST_ADAPTER_VGA;
 
-// Fullscreen made by hand, where no window manager does it: the window's
-// place before, to go back to.
+// Fullscreen made by hand, where no window manager does it; and the
+// window's place before fullscreen (made by hand or by a manager), to go
+// back to, which until the first fullscreen is where the window opened.
 bool self_fullscreen = false;
 int32_t saved_x = 0, saved_y = 0, saved_w = 0, saved_h = 0;
+
+// Requests whose failure is an answer, not a fault to end the program over:
+// while one runs, errors are counted here instead of reaching Xlib's
+// default handler, which would end the process.
+int trapped_errors = 0;
+
+extern "C" int count_error(Display*, XErrorEvent*)
+{
+    trapped_errors++;
+    return 0;
+}
+
+// Runs request with errors trapped; true when the server reported none.
+template <class Request> bool without_errors(Request request)
+{
+    XSync(x11.display, False); // errors of earlier requests are not this one's
+    trapped_errors = 0;
+    XErrorHandler previous = XSetErrorHandler(count_error);
+    request();
+    XSync(x11.display, False);
+    XSetErrorHandler(previous);
+    return trapped_errors == 0;
+}
 
 extern "C" int display_lost(Display*)
 {
@@ -91,6 +124,7 @@ bool connect()
         return false;
     }
     XInternAtoms(x11.display, const_cast<char**>(atom_names), ATOM_COUNT, False, atoms);
+    x11.root = DefaultRootWindow(x11.display);
     x11.wm_protocols = atoms[WM_PROTOCOLS];
     x11.wm_delete_window = atoms[WM_DELETE_WINDOW];
     trace_phase("connected");
@@ -99,13 +133,13 @@ bool connect()
 
 // A window's property of type CARDINAL, WINDOW or ATOM as 32-bit values;
 // how many were read (at most max).
-int window_values(Window window, Atom property, Atom type, long* values, int max)
+int window_values(Window holder, Atom property, Atom type, long* values, int max)
 {
     Atom actual = 0;
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(x11.display, window, property, 0, max, False, type, &actual, &format, &count, &after,
+    if (XGetWindowProperty(x11.display, holder, property, 0, max, False, type, &actual, &format, &count, &after,
                            &data) != Success) {
         return 0;
     }
@@ -123,13 +157,55 @@ int window_values(Window window, Atom property, Atom type, long* values, int max
 // The same of the root window.
 int root_values(Atom property, Atom type, long* values, int max)
 {
-    return window_values(DefaultRootWindow(x11.display), property, type, values, max);
+    return window_values(x11.root, property, type, values, max);
 }
 
+// The EWMH check: the root names a window of the manager's, and that window
+// names itself. A manager that ended (killed, say) leaves the root's
+// property naming a window that is gone, or one whose id the server has
+// since given to another client's window; a request sent to it would reach
+// nobody.
 bool window_manager_running()
 {
     long manager = 0;
-    return root_values(atoms[NET_SUPPORTING_WM_CHECK], XA_WINDOW, &manager, 1) == 1 && manager != 0;
+    if (root_values(atoms[NET_SUPPORTING_WM_CHECK], XA_WINDOW, &manager, 1) != 1 || manager == 0) {
+        return false;
+    }
+    long named = 0;
+    int read = 0;
+    bool exists = without_errors([&] {
+        read = window_values(static_cast<Window>(manager), atoms[NET_SUPPORTING_WM_CHECK], XA_WINDOW, &named, 1);
+    });
+    return exists && read == 1 && named == manager;
+}
+
+// Whether the window's _NET_WM_STATE holds fullscreen: a manager put it
+// there, and one that went while the window was fullscreen leaves it.
+bool state_says_fullscreen()
+{
+    long states[16] = {};
+    int read = window_values(x11.window, atoms[NET_WM_STATE], XA_ATOM, states, 16);
+    return std::find(states, states + read, static_cast<long>(atoms[NET_WM_STATE_FULLSCREEN])) != states + read;
+}
+
+// The window's place now, its position on the root whoever's frame it is in.
+void save_windowed_place()
+{
+    Window root = 0, child = 0;
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    XGetGeometry(x11.display, x11.window, &root, &x, &y, &width, &height, &border, &depth);
+    XTranslateCoordinates(x11.display, x11.window, x11.root, 0, 0, &x, &y, &child);
+    saved_x = x;
+    saved_y = y;
+    saved_w = static_cast<int32_t>(width);
+    saved_h = static_cast<int32_t>(height);
+}
+
+void back_to_windowed_place()
+{
+    XMoveResizeWindow(x11.display, x11.window, saved_x, saved_y, static_cast<unsigned>(saved_w),
+                      static_cast<unsigned>(saved_h));
 }
 
 // A TrueColor visual to draw with: the screen's own if it is one, else the
@@ -213,10 +289,15 @@ int32_t to_int32(long value)
     return static_cast<int32_t>(std::clamp<long>(value, INT32_MIN, INT32_MAX));
 }
 
+// The whole screen at the size the server gives it now: Xlib's DisplayWidth
+// and DisplayHeight keep the size it had when the connection opened.
 screen_rect whole_screen()
 {
-    int screen = DefaultScreen(x11.display);
-    return screen_rect{0, 0, DisplayWidth(x11.display, screen), DisplayHeight(x11.display, screen)};
+    Window root = 0;
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    XGetGeometry(x11.display, x11.root, &root, &x, &y, &width, &height, &border, &depth);
+    return screen_rect{0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)};
 }
 
 // The screen's monitors as Xinerama lists them (an Xorg server answers from
@@ -324,11 +405,20 @@ window_placement placement_for(const frame_extents& frame)
                         x11.picture_height);
 }
 
-// The rectangle that fullscreen without a window manager covers: the
-// monitor holding most of the window at (x, y), w x h, never all monitors.
-screen_rect fullscreen_rectangle(int32_t x, int32_t y, int32_t w, int32_t h)
+// What a window with no manager covers when it is fullscreen: the monitor
+// holding most of the window where it was, never all monitors, at the sizes
+// the server has now (RandR may have resized the screen since the start).
+screen_rect fullscreen_rectangle()
 {
-    return monitor_holding(list_monitors(), whole_screen(), screen_rect{x, y, w, h});
+    return monitor_holding(list_monitors(), whole_screen(), screen_rect{saved_x, saved_y, saved_w, saved_h});
+}
+
+void cover_screen()
+{
+    screen_rect monitor = fullscreen_rectangle();
+    XMoveResizeWindow(x11.display, x11.window, monitor.x, monitor.y, static_cast<unsigned>(monitor.width),
+                      static_cast<unsigned>(monitor.height));
+    XRaiseWindow(x11.display, x11.window);
 }
 
 } // namespace
@@ -406,6 +496,12 @@ host_adapter host_video_open(const char** why)
                           static_cast<unsigned>(x11.height));
         set_size_hints(x, y);
     }
+    // The root's own size changes (RandR) come as its ConfigureNotify.
+    XSelectInput(x11.display, x11.root, StructureNotifyMask);
+    saved_x = x;
+    saved_y = y;
+    saved_w = x11.width;
+    saved_h = x11.height;
     if (!present_open(why)) {
         host_video_close();
         return HOST_ADAPTER_NONE;
@@ -475,7 +571,15 @@ void toggle_fullscreen()
     if (x11.window == 0 || !x11.show_asked) {
         return;
     }
-    if (window_manager_running()) {
+    if (self_fullscreen) {
+        // Made by hand, undone by hand, whether a manager has come since
+        // or not.
+        back_to_windowed_place();
+        self_fullscreen = false;
+    } else if (window_manager_running()) {
+        if (!state_says_fullscreen()) {
+            save_windowed_place();
+        }
         XEvent event{};
         event.xclient.type = ClientMessage;
         event.xclient.window = x11.window;
@@ -484,27 +588,42 @@ void toggle_fullscreen()
         event.xclient.data.l[0] = 2; // toggle
         event.xclient.data.l[1] = static_cast<long>(atoms[NET_WM_STATE_FULLSCREEN]);
         event.xclient.data.l[3] = 1; // asked by the application itself
-        XSendEvent(x11.display, DefaultRootWindow(x11.display), False,
-                   SubstructureRedirectMask | SubstructureNotifyMask, &event);
-    } else if (!self_fullscreen) {
+        XSendEvent(x11.display, x11.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    } else if (state_says_fullscreen()) {
+        // Made fullscreen by a manager that has gone since: the window
+        // still covers the screen, and goes back to where it was before.
+        // The state is the manager's to keep, and none keeps it now.
+        XDeleteProperty(x11.display, x11.window, atoms[NET_WM_STATE]);
+        back_to_windowed_place();
+    } else {
         // With no manager the window is a child of the root: its place is
         // where the server put it, asked for directly.
-        Window root = 0;
-        unsigned width = 0, height = 0, border = 0, depth = 0;
-        XGetGeometry(x11.display, x11.window, &root, &saved_x, &saved_y, &width, &height, &border, &depth);
-        saved_w = static_cast<int32_t>(width);
-        saved_h = static_cast<int32_t>(height);
-        screen_rect monitor = fullscreen_rectangle(saved_x, saved_y, saved_w, saved_h);
-        XMoveResizeWindow(x11.display, x11.window, monitor.x, monitor.y, static_cast<unsigned>(monitor.width),
-                          static_cast<unsigned>(monitor.height));
-        XRaiseWindow(x11.display, x11.window);
+        save_windowed_place();
+        cover_screen();
         self_fullscreen = true;
-    } else {
-        XMoveResizeWindow(x11.display, x11.window, saved_x, saved_y, static_cast<unsigned>(saved_w),
-                          static_cast<unsigned>(saved_h));
-        self_fullscreen = false;
     }
     XFlush(x11.display);
+}
+
+void take_focus_if_unmanaged()
+{
+    // A manager gives the keyboard to the windows it maps. With none the
+    // focus stays where it was, by default on whatever window the pointer
+    // is over, and keys would reach the game only while the pointer is on
+    // its window. The window may be unmapped again before the request
+    // arrives, which the server refuses: nothing to end the game over.
+    if (x11.window == 0 || !x11.viewable || window_manager_running()) {
+        return;
+    }
+    without_errors([] { XSetInputFocus(x11.display, x11.window, RevertToParent, CurrentTime); });
+}
+
+void follow_screen_size()
+{
+    if (x11.window != 0 && self_fullscreen) {
+        cover_screen();
+        XFlush(x11.display);
+    }
 }
 
 window_layout current_layout()
