@@ -17,6 +17,7 @@
 #include <sys/mman.h>
 #endif
 
+#include "hosts/common/display_name.h"
 #include "hosts/posix/posix_files.h"
 #include "hosts/posix/posix_trace.h"
 #include "platform/host.h"
@@ -112,7 +113,11 @@ bool start_video_driver()
     }
     if (any || asked_x11) {
         x11_refused = x_authority_refusal();
-        if (x11_refused == nullptr) {
+        // A negative screen number gets past Xlib's check and SDL then reads
+        // outside the screens: X11 cannot start there, as with a screen
+        // number past the last one, which Xlib refuses itself.
+        bool no_such_screen = x_display_screen(std::getenv("DISPLAY")) < 0;
+        if (x11_refused == nullptr && !no_such_screen) {
             if (compose == nullptr) {
                 setenv("XCOMPOSEFILE", "/dev/null", 1);
             }

@@ -78,6 +78,15 @@ bool connect()
     if (x11.display == nullptr) {
         return false;
     }
+    // Xlib refuses a screen number past the server's last screen but lets a
+    // negative one through (".-1", or ".4294967295" wrapped round): a
+    // display with no such screen is as unreachable as ".7" on a server of
+    // one screen.
+    if (DefaultScreen(x11.display) < 0 || DefaultScreen(x11.display) >= ScreenCount(x11.display)) {
+        XCloseDisplay(x11.display);
+        x11.display = nullptr;
+        return false;
+    }
     XInternAtoms(x11.display, const_cast<char**>(atom_names), ATOM_COUNT, False, atoms);
     x11.wm_protocols = atoms[WM_PROTOCOLS];
     x11.wm_delete_window = atoms[WM_DELETE_WINDOW];
