@@ -1,7 +1,9 @@
-// What happens to the running game from outside it: the shared-memory
-// segment the X11 host hands its X server, which must never outlive the
-// game however the game ends (killed, its server gone, a signal's watchdog)
-// at the moment the server does not hold it yet.
+// What happens to the running game from outside it: its window destroyed
+// by another client, which ends the game as a lost display does (while it
+// plays) or leaves the ending it was already on (a signal) as it was; and
+// the shared-memory segment the X11 host hands its X server, which must
+// never outlive the game however the game ends (killed, its server gone, a
+// signal's watchdog) at the moment the server does not hold it yet.
 #include <gtest/gtest.h>
 #include <sys/shm.h>
 #include <sys/types.h>
@@ -14,6 +16,89 @@
 #include "window_fixture.h"
 
 namespace {
+
+const std::string LOST_MESSAGE = "minehunt: the connection to the display was lost\n";
+
+// A fresh game on the mine-free 5 x 5 board.
+bool mine_free_game_under_way(const frame_picture& frame)
+{
+    return every_square(frame, board_of(5, 5), square_look::raised) && mines_line(frame) == "Mines:   -1";
+}
+
+// The 2 x 2 board of mines, won: the game draws nothing more until a key.
+bool won_board_of_mines(const frame_picture& frame)
+{
+    board_geometry board = board_of(2, 2);
+    for (int column = 0; column < 2; ++column) {
+        for (int row = 0; row < 2; ++row) {
+            if (mark_of(frame, board, column, row) != square_mark::mine) {
+                return false;
+            }
+        }
+    }
+    return time_shown(frame, LIGHTGREEN) == 0;
+}
+
+// ---- The window destroyed by another client ------------------------------
+
+struct destroyed_case {
+    const char* name;
+    std::vector<std::string> args;
+    bool (*ready)(const frame_picture&);
+    bool signalled_first; // SIGTERM reached the game before it could read of the destruction
+};
+
+class WindowDestroyed : public window_test, public ::testing::WithParamInterface<destroyed_case> {};
+
+TEST_P(WindowDestroyed, EndsTheGameAtOnceAsALostDisplayDoes)
+{
+    if (!plays_on_the_x_server()) {
+        GTEST_SKIP() << "the game is not a client of the test's X server";
+    }
+    const destroyed_case& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(start(c.args));
+    ASSERT_TRUE(wait_for_picture(c.ready));
+    if (c.signalled_first) {
+        // Stopped, the game reads nothing while its window goes; the signal
+        // is the first thing it hears of once it goes on.
+        game().send_signal(SIGSTOP);
+    }
+    xdotool({"windowclose", window()});
+    if (c.signalled_first) {
+        ASSERT_TRUE(poll_until([&] { return geometry(window()).width == 0; }, EFFECT_TIMEOUT_MS))
+            << "the window is still there";
+        game().send_signal(SIGTERM);
+        game().send_signal(SIGCONT);
+    }
+    process_end end = wait_for_exit(EFFECT_TIMEOUT_MS);
+    const std::string said = game().standard_error();
+    if (c.signalled_first) {
+        // The signal's ending stands, as SIGTERM's always does.
+        EXPECT_TRUE(end.exited && end.status == 0) << "the game " << end.describe() << "\n" << said;
+        EXPECT_EQ(said, "");
+    } else {
+        EXPECT_TRUE(end.exited && end.status == 4) << "the game " << end.describe() << "\n" << said;
+        if (plays_the_sdl_host()) {
+            // SDL hands its X errors to Xlib's own handler, which prints
+            // its lines before the game hears of it.
+            EXPECT_TRUE(said.size() >= LOST_MESSAGE.size() &&
+                        said.compare(said.size() - LOST_MESSAGE.size(), LOST_MESSAGE.size(), LOST_MESSAGE) == 0)
+                << "standard error: " << said;
+        } else {
+            EXPECT_EQ(said, LOST_MESSAGE);
+        }
+    }
+    EXPECT_EQ(game().standard_output(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , WindowDestroyed,
+    ::testing::Values(destroyed_case{"DuringAGame", {"5", "5", "-1"}, mine_free_game_under_way, false},
+                      destroyed_case{"WaitingForTheKeyAfterAWin", {"2", "2", "4"}, won_board_of_mines, false},
+                      destroyed_case{"SignalledFirst", {"5", "5", "-1"}, mine_free_game_under_way, true}),
+    [](const ::testing::TestParamInfo<destroyed_case>& c) { return std::string(c.param.name); });
+
+// ---- The shared-memory segment ------------------------------------------
 
 // A System V shared-memory segment as /proc/sysvipc/shm lists it.
 struct segment {
@@ -138,7 +223,7 @@ TEST_P(WindowSharedSegment, NoSegmentOutlivesTheGame)
         EXPECT_TRUE(end->exited && end->status == c.status) << "the game " << end->describe();
     }
     if (c.how == ending::server_gone) {
-        EXPECT_EQ(game().standard_error(), "minehunt: the connection to the display was lost\n");
+        EXPECT_EQ(game().standard_error(), LOST_MESSAGE);
     }
     // The server, where it still runs, lets go of a segment as soon as the
     // game's connection closes.

@@ -5,6 +5,7 @@
 // pointer: the core protocol always has one.
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xrender.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -58,6 +59,33 @@ extern "C" int display_lost(Display*)
     end_display_lost(); // returning would let Xlib end the process its own way
 }
 
+// The game's window destroyed by another client takes the window's RENDER
+// picture with it, and every request on either fails from then on, sent
+// before the game has read of the destruction or after. Nothing else makes
+// the game's own resources bad. While the game plays, such an error ends it
+// as the destruction itself does; once the game is closing its window (it
+// has ended its own way: Esc, a signal) the error is dropped and that ending
+// stands. Any other error is Xlib's to report, as it would without this
+// handler.
+XErrorHandler xlib_error_handler = nullptr;
+int render_error_base = -1;
+Window described_window = 0; // the last window the game made, open or closed
+bool closing_window = false;
+
+extern "C" int x_error(Display* display, XErrorEvent* error)
+{
+    bool window_gone = described_window != 0 && error->resourceid == described_window &&
+                       (error->error_code == BadWindow || error->error_code == BadDrawable);
+    bool picture_gone = render_error_base >= 0 && error->error_code == render_error_base + BadPicture;
+    if (!window_gone && !picture_gone) {
+        return xlib_error_handler != nullptr ? xlib_error_handler(display, error) : 0;
+    }
+    if (x11.window != 0 && !closing_window) {
+        end_window_gone();
+    }
+    return 0;
+}
+
 bool connect()
 {
     if (connect_tried) {
@@ -87,6 +115,11 @@ bool connect()
         x11.display = nullptr;
         return false;
     }
+    int render_event_base = 0;
+    if (XRenderQueryExtension(x11.display, &render_event_base, &render_error_base) == False) {
+        render_error_base = -1;
+    }
+    xlib_error_handler = XSetErrorHandler(x_error);
     XInternAtoms(x11.display, const_cast<char**>(atom_names), ATOM_COUNT, False, atoms);
     x11.wm_protocols = atoms[WM_PROTOCOLS];
     x11.wm_delete_window = atoms[WM_DELETE_WINDOW];
@@ -170,6 +203,7 @@ void set_title(const char* title)
 
 void describe_window(int32_t x, int32_t y)
 {
+    described_window = x11.window;
     XSizeHints size{};
     size.flags = PPosition | PSize | PMinSize;
     size.x = x;
@@ -275,9 +309,11 @@ void host_video_close()
     if (x11.window == 0) {
         return;
     }
+    closing_window = true;
     present_close();
     XDestroyWindow(x11.display, x11.window);
     x11.window = 0;
+    closing_window = false;
     if (own_colormap != 0) {
         XFreeColormap(x11.display, own_colormap);
         own_colormap = 0;
@@ -287,6 +323,11 @@ void host_video_close()
         blank_cursor = 0;
     }
     XFlush(x11.display);
+}
+
+void end_window_gone()
+{
+    end_display_lost(); // the window's resources are gone: nothing to close
 }
 
 void x11_shutdown()
