@@ -1,6 +1,6 @@
 // The X11 host's display: the one connection to the X server, the game's
 // window on it (hidden until the first frame is complete, closed like Esc,
-// titled in UTF-8), fullscreen with or without a window manager, and the
+// titled in UTF-8, with the game's icon), fullscreen with or without a window manager, and the
 // ending of a connection that breaks. A display that answers at all has a
 // pointer: the core protocol always has one.
 #include <X11/Xatom.h>
@@ -12,13 +12,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "hosts/common/screen_choice.h"
 #include "hosts/common/titles.h"
+#include "hosts/common/window_icon.h"
 #include "hosts/posix/posix_exit.h"
 #include "hosts/posix/posix_files.h"
 #include "hosts/posix/posix_trace.h"
 #include "hosts/x11/x11_host.h"
+#include "platform/framebuffer.h"
 #include "platform/host.h"
 #include "platform/input.h"
 
@@ -36,11 +39,12 @@ enum atom_index {
     NET_WM_PID,
     WM_PROTOCOLS,
     WM_DELETE_WINDOW,
+    NET_WM_ICON,
     ATOM_COUNT
 };
 const char* atom_names[ATOM_COUNT] = {
     "_NET_WM_NAME",  "UTF8_STRING", "_NET_WM_STATE", "_NET_WM_STATE_FULLSCREEN", "_NET_SUPPORTING_WM_CHECK",
-    "_NET_WORKAREA", "_NET_WM_PID", "WM_PROTOCOLS",  "WM_DELETE_WINDOW"};
+    "_NET_WORKAREA", "_NET_WM_PID", "WM_PROTOCOLS",  "WM_DELETE_WINDOW", "_NET_WM_ICON"};
 Atom atoms[ATOM_COUNT] = {};
 
 bool connect_tried = false;
@@ -201,6 +205,23 @@ void set_title(const char* title)
     XFlush(x11.display);
 }
 
+// The icon task bars and window switchers show: the game's mine-marked
+// square at the sizes they ask for most (a panel's 16 and 32, a switcher's
+// 48 and 64), each as its width, its height and its pixels, 0xAARRGGBB.
+void set_icon()
+{
+    std::vector<long> icon; // Xlib hands 32-bit items over as longs
+    for (int size : {16, 32, 48, 64}) {
+        icon.push_back(size);
+        icon.push_back(size);
+        for (uint32_t pixel : icon_pixels(marked_square, size, palette)) {
+            icon.push_back(static_cast<long>(pixel));
+        }
+    }
+    XChangeProperty(x11.display, x11.window, atoms[NET_WM_ICON], XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(icon.data()), static_cast<int>(icon.size()));
+}
+
 void describe_window(int32_t x, int32_t y)
 {
     described_window = x11.window;
@@ -225,6 +246,7 @@ void describe_window(int32_t x, int32_t y)
     long pid = static_cast<long>(getpid());
     XChangeProperty(x11.display, x11.window, atoms[NET_WM_PID], XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&pid), 1);
+    set_icon();
     set_title(window_title(false));
 }
 
