@@ -220,6 +220,10 @@ bool present_open(const char**)
 }
 void present_close() {}
 void x11_shutdown() {}
+void end_window_gone()
+{
+    throw program_ended{4};
+}
 bool host_pointer_present()
 {
     return true;

@@ -48,9 +48,8 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 set(packaging_source ${PROJECT_SOURCE_DIR}/packaging)
 set(packaging_build ${PROJECT_BINARY_DIR}/packaging)
 
-# The icons, from the game itself on the scripted host.
-add_executable(minehunt_icon tools/icon.cpp)
-target_link_libraries(minehunt_icon PRIVATE minehunt_scripted minehunt_png)
+# The icons, from the game itself on the scripted host (minehunt_icon, in
+# the top-level CMakeLists.txt).
 set(icon_arguments)
 set(icon_files)
 foreach(size IN LISTS MINEHUNT_ICON_SIZES)

@@ -1,23 +1,27 @@
 // Draws the application icon at build time: the game itself, on the scripted
 // host, plays a one-square board with one mine, so its win display draws that
 // square raised with the mine mark (the game's own draw_square). The square's
-// 15 x 15 pixels are then scaled nearest-neighbour to each requested size and
-// saved as PNG in the game's palette.
+// 15 x 15 pixels are then scaled nearest-neighbour to each requested size
+// (hosts/common/window_icon.h) and saved as PNG in the game's palette; or
+// written as a C++ source defining marked_square, which the window hosts
+// are built with to set the same icon on their windows.
 // Usage: minehunt_icon SIZE FILE [SIZE FILE ...]
+//        minehunt_icon --source FILE
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "app/app.h"
 #include "field/field.h"
+#include "hosts/common/window_icon.h"
 #include "hosts/scripted/scripted_host.h"
 #include "platform/framebuffer.h"
 #include "png_writer.h"
 
 namespace {
 
-constexpr int SQUARE_SIZE = 15; // a square's pixels, edges included
 constexpr int LARGEST_ICON = 1024;
 
 // The 15 x 15 pixels of the one square, as the win display left them, or
@@ -34,41 +38,56 @@ std::vector<uint8_t> draw_marked_square()
     }
     // The framebuffer holds the picture without the pointer painted over it.
     std::vector<uint8_t> square;
-    for (int y = 0; y < SQUARE_SIZE; y++) {
-        for (int x = 0; x < SQUARE_SIZE; x++) {
+    for (int y = 0; y < MARKED_SQUARE_SIZE; y++) {
+        for (int x = 0; x < MARKED_SQUARE_SIZE; x++) {
             square.push_back(pixel_at(static_cast<int16_t>(board_left + x), static_cast<int16_t>(board_top + y)));
         }
     }
     return square;
 }
 
-// Nearest neighbour, sampling each target pixel's centre, so the square
-// stays symmetric: the doubled rows and columns fall evenly about the middle.
-std::vector<uint8_t> scale(const std::vector<uint8_t>& square, int size)
+bool write_source(const char* path, const std::vector<uint8_t>& square)
 {
-    std::vector<uint8_t> icon(static_cast<size_t>(size) * static_cast<size_t>(size));
-    for (int y = 0; y < size; y++) {
-        int source_y = (2 * y + 1) * SQUARE_SIZE / (2 * size);
-        for (int x = 0; x < size; x++) {
-            int source_x = (2 * x + 1) * SQUARE_SIZE / (2 * size);
-            icon[static_cast<size_t>(y * size + x)] = square[static_cast<size_t>(source_y * SQUARE_SIZE + source_x)];
-        }
+    FILE* out = std::fopen(path, "w");
+    if (out == nullptr) {
+        return false;
     }
-    return icon;
+    std::fprintf(out, "// Written by minehunt_icon from the game's own drawing of its mine-marked\n"
+                      "// square: palette indexes, row by row.\n"
+                      "#include \"hosts/common/window_icon.h\"\n\n"
+                      "const uint8_t marked_square[MARKED_SQUARE_SIZE * MARKED_SQUARE_SIZE] = {\n");
+    for (int y = 0; y < MARKED_SQUARE_SIZE; y++) {
+        std::fprintf(out, "   ");
+        for (int x = 0; x < MARKED_SQUARE_SIZE; x++) {
+            std::fprintf(out, " %2u,", square[static_cast<size_t>(y * MARKED_SQUARE_SIZE + x)]);
+        }
+        std::fprintf(out, "\n");
+    }
+    std::fprintf(out, "};\n");
+    return std::fclose(out) == 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 3 || argc % 2 != 1) {
-        std::fprintf(stderr, "usage: minehunt_icon SIZE FILE [SIZE FILE ...]\n");
+    bool source = argc == 3 && std::strcmp(argv[1], "--source") == 0;
+    if (!source && (argc < 3 || argc % 2 != 1)) {
+        std::fprintf(stderr, "usage: minehunt_icon SIZE FILE [SIZE FILE ...]\n"
+                             "       minehunt_icon --source FILE\n");
         return 2;
     }
     std::vector<uint8_t> square = draw_marked_square();
     if (square.empty()) {
         std::fprintf(stderr, "minehunt_icon: the game did not draw the marked square\n");
         return 1;
+    }
+    if (source) {
+        if (!write_source(argv[2], square)) {
+            std::fprintf(stderr, "minehunt_icon: cannot write %s\n", argv[2]);
+            return 1;
+        }
+        return 0;
     }
     for (int i = 1; i < argc; i += 2) {
         char* end = nullptr;
@@ -78,7 +97,7 @@ int main(int argc, char** argv)
             return 2;
         }
         int side = static_cast<int>(size);
-        std::vector<uint8_t> icon = scale(square, side);
+        std::vector<uint8_t> icon = scale_square(square.data(), side);
         if (!write_png(argv[i + 1], icon.data(), side, side, palette, 16)) {
             std::fprintf(stderr, "minehunt_icon: cannot write %s\n", argv[i + 1]);
             return 1;

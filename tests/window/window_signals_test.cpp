@@ -123,7 +123,7 @@ TEST_P(WindowNamedFiles, NeitherHangNorKeepASignalFromEndingTheGame)
         process_end end = wait_for_exit(START_TIMEOUT_MS);
         EXPECT_TRUE(end.exited && end.status == 98) << setting << ": the game " << end.describe();
         EXPECT_EQ(game().standard_error(),
-                  "\n\rGraphics System Error: graphics cannot start (the X authority file is not a regular file)\n");
+                  "\n\rGraphics System Error: graphics cannot start (the X authority file is a FIFO or a device)\n");
         EXPECT_EQ(game().standard_output(), "");
         return;
     }

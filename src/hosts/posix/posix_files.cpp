@@ -1,5 +1,6 @@
-// Opening the files the environment names without blocking, and using them
-// only when they are regular files.
+// Opening the files the environment names without blocking, using the
+// game's own only when they are regular files, and telling which files
+// could block a reader.
 #include "hosts/posix/posix_files.h"
 
 #include <cerrno>
@@ -35,6 +36,22 @@ bool absent_or_regular(const char* path)
     return S_ISREG(status.st_mode);
 }
 
+bool reading_may_block(const char* path)
+{
+    struct stat status {};
+    if (::stat(path, &status) != 0) {
+        return false; // nothing to open: the reader finds that out at once
+    }
+    if (S_ISFIFO(status.st_mode) || S_ISBLK(status.st_mode)) {
+        return true;
+    }
+    if (S_ISCHR(status.st_mode)) {
+        struct stat empty {};
+        return ::stat("/dev/null", &empty) != 0 || !S_ISCHR(empty.st_mode) || empty.st_rdev != status.st_rdev;
+    }
+    return false;
+}
+
 const char* x_authority_refusal()
 {
     const char* named = std::getenv("XAUTHORITY");
@@ -46,5 +63,5 @@ const char* x_authority_refusal()
         }
         path = std::string(home) + "/.Xauthority";
     }
-    return absent_or_regular(path.c_str()) ? nullptr : "the X authority file is not a regular file";
+    return reading_may_block(path.c_str()) ? "the X authority file is a FIFO or a device" : nullptr;
 }

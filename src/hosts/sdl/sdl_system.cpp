@@ -17,6 +17,7 @@
 #include <sys/mman.h>
 #endif
 
+#include "hosts/common/display_name.h"
 #include "hosts/posix/posix_files.h"
 #include "hosts/posix/posix_trace.h"
 #include "platform/host.h"
@@ -56,19 +57,24 @@ void set_hints()
     SDL_free(SDL_iconv_string("", "UTF-8", "minehunt", 9));
 }
 
-// Why the X display is not tried at all (its authority file is no regular
-// file), or nullptr.
+// Why the X display is not tried at all (its authority file could block
+// the connection), or nullptr.
 const char* x11_refused = nullptr;
 
 // SDL's video drivers but X11, as SDL_HINT_VIDEODRIVER lists them, to try
 // after X11 was tried or refused: SDL's own order would try X11 again.
+// Only drivers of a real display: the ones that draw nowhere (offscreen,
+// dummy) have no pointer, and a start on one would end as no display at
+// all does, with the mouse message, where an X11 that was refused has a
+// reason of its own to give, as the X11 host gives it.
 void set_drivers_but_x11()
 {
     static char drivers[256];
     drivers[0] = '\0';
     for (int i = 0; i < SDL_GetNumVideoDrivers(); i++) {
         const char* name = SDL_GetVideoDriver(i);
-        if (SDL_strcmp(name, "x11") != 0 && SDL_strlen(drivers) + SDL_strlen(name) + 2 < sizeof drivers) {
+        bool real = SDL_strcmp(name, "x11") != 0 && SDL_strcmp(name, "offscreen") != 0 && SDL_strcmp(name, "dummy") != 0;
+        if (real && SDL_strlen(drivers) + SDL_strlen(name) + 2 < sizeof drivers) {
             SDL_strlcat(drivers, drivers[0] != '\0' ? "," : "", sizeof drivers);
             SDL_strlcat(drivers, name, sizeof drivers);
         }
@@ -112,7 +118,11 @@ bool start_video_driver()
     }
     if (any || asked_x11) {
         x11_refused = x_authority_refusal();
-        if (x11_refused == nullptr) {
+        // A negative screen number gets past Xlib's check and SDL then reads
+        // outside the screens: X11 cannot start there, as with a screen
+        // number past the last one, which Xlib refuses itself.
+        bool no_such_screen = x_display_screen(std::getenv("DISPLAY")) < 0;
+        if (x11_refused == nullptr && !no_such_screen) {
             if (compose == nullptr) {
                 setenv("XCOMPOSEFILE", "/dev/null", 1);
             }

@@ -6,8 +6,8 @@
 // neighbour, centred between black borders. The window is shown once the
 // game first waits, with its first frame complete, on the first display at
 // the largest whole scale whose window, with the window manager's frame,
-// fits the usable part of it (window_placement.h). Also says whether there
-// is a pointing device at all.
+// fits the usable part of it (window_placement.h), bearing the game's
+// icon. Also says whether there is a pointing device at all.
 #include "hosts/sdl/sdl_video.h"
 
 #include <SDL.h>
@@ -17,12 +17,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 #if defined(__unix__) || defined(__APPLE__)
 #include <sys/resource.h>
 #endif
 
 #include "hosts/common/screen_choice.h"
 #include "hosts/common/titles.h"
+#include "hosts/common/window_icon.h"
 #include "hosts/common/window_layout.h"
 #include "hosts/common/window_placement.h"
 #include "hosts/posix/posix_trace.h"
@@ -30,6 +32,7 @@
 #include "hosts/sdl/sdl_gpu.h"
 #include "hosts/sdl/sdl_picture.h"
 #include "hosts/sdl/sdl_system.h"
+#include "platform/framebuffer.h"
 #include "platform/host.h"
 #include "platform/input.h"
 
@@ -86,6 +89,22 @@ SDL_Texture* make_texture()
     }
     colours_known = false;
     return made;
+}
+
+// The game's mine-marked square as the window's icon, at the 32 x 32 SDL's
+// documentation names: SDL hands one picture to the window system, which
+// scales it to whatever a task bar or a window switcher shows.
+constexpr int ICON_SIZE = 32;
+
+void set_icon()
+{
+    std::vector<uint32_t> pixels = icon_pixels(marked_square, ICON_SIZE, palette);
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), ICON_SIZE, ICON_SIZE, 32,
+                                                           ICON_SIZE * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (icon != nullptr) {
+        SDL_SetWindowIcon(window, icon); // SDL copies the pixels
+        SDL_FreeSurface(icon);
+    }
 }
 
 // A GPU's driver maps hundreds of megabytes (a software one, with a thread
@@ -310,6 +329,7 @@ host_adapter host_video_open(const char** why)
         return HOST_ADAPTER_NONE;
     }
     SDL_SetWindowMinimumSize(window, FRAME_WIDTH, picture_h);
+    set_icon();
     SDL_ShowCursor(SDL_DISABLE); // the game paints its own pointer into the frame
     SDL_StartTextInput();
     window_shown = frame_held = draw_due = false;

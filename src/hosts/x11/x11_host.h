@@ -78,6 +78,10 @@ Cursor make_blank_cursor();
 // Closes the window and the connection; harmless when neither is open.
 void x11_shutdown();
 
+// Another client destroyed the game's window: the game ends as when the
+// display is lost, since nothing is left to play in or to close it with.
+[[noreturn]] void end_window_gone();
+
 // Sets up and frees the present side for the open window. False, with
 // *why, when the window's visual cannot be drawn into.
 bool present_open(const char** why);

@@ -1,6 +1,6 @@
 // The X11 host's event translation: one X event of the game's window turned
 // into the platform's pointer moves, button changes and key codes, or acted
-// on here (a new size, an exposure, the window closed). Apart from the
+// on here (a new size, an exposure, the window closed or destroyed). Apart from the
 // reading of the connection, so the input fuzz target can feed it events of
 // its own with no server.
 #include <X11/Xlib.h>
@@ -107,6 +107,11 @@ void translate_event(const XEvent& event)
         take_focus_if_unmanaged();
         return;
     case UnmapNotify: x11.viewable = false; return;
+    case DestroyNotify:
+        if (event.xdestroywindow.window == x11.window) {
+            end_window_gone(); // not by us: our own close forgets the window first
+        }
+        return;
     case ClientMessage:
         if (event.xclient.message_type == x11.wm_protocols &&
             static_cast<Atom>(event.xclient.data.l[0]) == x11.wm_delete_window) {

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <csignal>
 #include <cstring>
 
 #include "hosts/posix/posix_trace.h"
@@ -24,6 +25,14 @@
 namespace {
 
 constexpr int MAX_WIDTH = 640, MAX_HEIGHT = 480;
+
+// Whether a shared-memory segment marked for removal can still be attached
+// by another process (the X server) until its last user lets go.
+#if defined(__linux__)
+constexpr bool MARKED_SEGMENT_ATTACHABLE = true;
+#else
+constexpr bool MARKED_SEGMENT_ATTACHABLE = false;
+#endif
 
 // Pixels on their way to the server: a box of the picture, or a band of
 // the scaled window. Kept here, so nothing is allocated for them.
@@ -247,13 +256,27 @@ Pixmap shared_pixmap(int pixel_bytes)
     }
     size_t bytes = static_cast<size_t>(x11.frame_width) * static_cast<size_t>(x11.picture_height) *
                    static_cast<size_t>(pixel_bytes);
-    int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-    if (id < 0) {
-        return 0;
+    // The segment outlives every process that lets go of it unless it is
+    // marked for removal, so it is marked the moment it exists: with the
+    // ending signals and their watchdog held off until then, nothing can
+    // end the program (short of SIGKILL between two system calls) with a
+    // segment nobody would free. Linux keeps a marked segment until its
+    // last detach and still lets the server attach it; elsewhere a marked
+    // segment takes no new attach, so there it is marked once the server
+    // holds it.
+    sigset_t ending{}, before{};
+    sigemptyset(&ending);
+    for (int signal : {SIGALRM, SIGTERM, SIGINT, SIGHUP}) {
+        sigaddset(&ending, signal);
     }
-    void* memory = shmat(id, nullptr, 0);
-    if (memory == reinterpret_cast<void*>(-1)) {
+    sigprocmask(SIG_BLOCK, &ending, &before);
+    int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    void* memory = id >= 0 ? shmat(id, nullptr, 0) : reinterpret_cast<void*>(-1);
+    if (id >= 0 && (MARKED_SEGMENT_ATTACHABLE || memory == reinterpret_cast<void*>(-1))) {
         shmctl(id, IPC_RMID, nullptr);
+    }
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    if (memory == reinterpret_cast<void*>(-1)) {
         return 0;
     }
     ps.segment.shmid = id;
@@ -267,7 +290,9 @@ Pixmap shared_pixmap(int pixel_bytes)
     XShmAttach(x11.display, &ps.segment);
     XSync(x11.display, False);
     XSetErrorHandler(previous);
-    shmctl(id, IPC_RMID, nullptr); // gone once both sides let go
+    if (!MARKED_SEGMENT_ATTACHABLE) {
+        shmctl(id, IPC_RMID, nullptr); // gone once both sides let go
+    }
     if (attach_failed) {
         shmdt(memory);
         ps.segment = XShmSegmentInfo{};

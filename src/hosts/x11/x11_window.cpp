@@ -1,11 +1,11 @@
 // The X11 host's display: the one connection to the X server, the game's
 // window on it (hidden until the first frame is complete, closed like Esc,
-// titled in UTF-8), opened on the first monitor at the largest whole scale
-// whose window, with the window manager's frame, fits the work area there
-// (window_placement.h), fullscreen with or without a window manager, the
-// keyboard's focus where no manager gives it, and the ending of a connection
-// that breaks. A display that answers at all has a pointer: the core
-// protocol always has one.
+// titled in UTF-8, with the game's icon), opened on the first monitor at
+// the largest whole scale whose window, with the window manager's frame,
+// fits the work area there (window_placement.h), fullscreen with or without
+// a window manager, the keyboard's focus where no manager gives it, and the
+// ending of a connection that breaks. A display that answers at all has a
+// pointer: the core protocol always has one.
 //
 // A window manager is taken to be running only while the window the root's
 // _NET_SUPPORTING_WM_CHECK names exists and names itself the same way: a
@@ -17,6 +17,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xinerama.h>
+#include <X11/extensions/Xrender.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -29,12 +30,14 @@
 
 #include "hosts/common/screen_choice.h"
 #include "hosts/common/titles.h"
+#include "hosts/common/window_icon.h"
 #include "hosts/common/window_placement.h"
 #include "hosts/posix/posix_exit.h"
 #include "hosts/posix/posix_files.h"
 #include "hosts/posix/posix_signals.h"
 #include "hosts/posix/posix_trace.h"
 #include "hosts/x11/x11_host.h"
+#include "platform/framebuffer.h"
 #include "platform/host.h"
 #include "platform/input.h"
 
@@ -55,12 +58,13 @@ enum atom_index {
     NET_FRAME_EXTENTS,
     WM_PROTOCOLS,
     WM_DELETE_WINDOW,
+    NET_WM_ICON,
     ATOM_COUNT
 };
 const char* atom_names[ATOM_COUNT] = {
     "_NET_WM_NAME",  "UTF8_STRING", "_NET_WM_STATE", "_NET_WM_STATE_FULLSCREEN", "_NET_SUPPORTING_WM_CHECK",
     "_NET_WORKAREA", "_NET_WM_PID", "_NET_SUPPORTED", "_NET_REQUEST_FRAME_EXTENTS", "_NET_FRAME_EXTENTS",
-    "WM_PROTOCOLS",  "WM_DELETE_WINDOW"};
+    "WM_PROTOCOLS",  "WM_DELETE_WINDOW", "_NET_WM_ICON"};
 Atom atoms[ATOM_COUNT] = {};
 
 bool connect_tried = false;
@@ -103,6 +107,33 @@ extern "C" int display_lost(Display*)
     end_display_lost(); // returning would let Xlib end the process its own way
 }
 
+// The game's window destroyed by another client takes the window's RENDER
+// picture with it, and every request on either fails from then on, sent
+// before the game has read of the destruction or after. Nothing else makes
+// the game's own resources bad. While the game plays, such an error ends it
+// as the destruction itself does; once the game is closing its window (it
+// has ended its own way: Esc, a signal) the error is dropped and that ending
+// stands. Any other error is Xlib's to report, as it would without this
+// handler.
+XErrorHandler xlib_error_handler = nullptr;
+int render_error_base = -1;
+Window described_window = 0; // the last window the game made, open or closed
+bool closing_window = false;
+
+extern "C" int x_error(Display* display, XErrorEvent* error)
+{
+    bool window_gone = described_window != 0 && error->resourceid == described_window &&
+                       (error->error_code == BadWindow || error->error_code == BadDrawable);
+    bool picture_gone = render_error_base >= 0 && error->error_code == render_error_base + BadPicture;
+    if (!window_gone && !picture_gone) {
+        return xlib_error_handler != nullptr ? xlib_error_handler(display, error) : 0;
+    }
+    if (x11.window != 0 && !closing_window) {
+        end_window_gone();
+    }
+    return 0;
+}
+
 bool connect()
 {
     if (connect_tried) {
@@ -123,6 +154,20 @@ bool connect()
     if (x11.display == nullptr) {
         return false;
     }
+    // Xlib refuses a screen number past the server's last screen but lets a
+    // negative one through (".-1", or ".4294967295" wrapped round): a
+    // display with no such screen is as unreachable as ".7" on a server of
+    // one screen.
+    if (DefaultScreen(x11.display) < 0 || DefaultScreen(x11.display) >= ScreenCount(x11.display)) {
+        XCloseDisplay(x11.display);
+        x11.display = nullptr;
+        return false;
+    }
+    int render_event_base = 0;
+    if (XRenderQueryExtension(x11.display, &render_event_base, &render_error_base) == False) {
+        render_error_base = -1;
+    }
+    xlib_error_handler = XSetErrorHandler(x_error);
     XInternAtoms(x11.display, const_cast<char**>(atom_names), ATOM_COUNT, False, atoms);
     x11.root = DefaultRootWindow(x11.display);
     x11.wm_protocols = atoms[WM_PROTOCOLS];
@@ -252,6 +297,23 @@ void set_title(const char* title)
     XFlush(x11.display);
 }
 
+// The icon task bars and window switchers show: the game's mine-marked
+// square at the sizes they ask for most (a panel's 16 and 32, a switcher's
+// 48 and 64), each as its width, its height and its pixels, 0xAARRGGBB.
+void set_icon()
+{
+    std::vector<long> icon; // Xlib hands 32-bit items over as longs
+    for (int size : {16, 32, 48, 64}) {
+        icon.push_back(size);
+        icon.push_back(size);
+        for (uint32_t pixel : icon_pixels(marked_square, size, palette)) {
+            icon.push_back(static_cast<long>(pixel));
+        }
+    }
+    XChangeProperty(x11.display, x11.window, atoms[NET_WM_ICON], XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(icon.data()), static_cast<int>(icon.size()));
+}
+
 // Where the window asks to go and how big it is, at least the picture's size.
 void set_size_hints(int32_t x, int32_t y)
 {
@@ -268,6 +330,7 @@ void set_size_hints(int32_t x, int32_t y)
 
 void describe_window(int32_t x, int32_t y)
 {
+    described_window = x11.window;
     set_size_hints(x, y);
     XWMHints hints{};
     hints.flags = InputHint | StateHint;
@@ -281,6 +344,7 @@ void describe_window(int32_t x, int32_t y)
     long pid = static_cast<long>(getpid());
     XChangeProperty(x11.display, x11.window, atoms[NET_WM_PID], XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&pid), 1);
+    set_icon();
     set_title(window_title(false));
 }
 
@@ -518,9 +582,11 @@ void host_video_close()
     if (x11.window == 0) {
         return;
     }
+    closing_window = true;
     present_close();
     XDestroyWindow(x11.display, x11.window);
     x11.window = 0;
+    closing_window = false;
     if (own_colormap != 0) {
         XFreeColormap(x11.display, own_colormap);
         own_colormap = 0;
@@ -530,6 +596,11 @@ void host_video_close()
         blank_cursor = 0;
     }
     XFlush(x11.display);
+}
+
+void end_window_gone()
+{
+    end_display_lost(); // the window's resources are gone: nothing to close
 }
 
 void x11_shutdown()
