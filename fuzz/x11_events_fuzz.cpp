@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <vector>
 
@@ -51,28 +52,32 @@ void read_connection()
     }
 }
 
-// The keyboard: a keysym at level 0 for each keycode, from a list of the
-// keys that matter (letters, digits, the ones with codes of their own, the
-// keypad, the modifiers, F11 and Enter with Alt).
-constexpr KeySym KEYS[] = {XK_a,          XK_q,
-                           XK_z,          XK_1,
-                           XK_0,          XK_space,
-                           XK_minus,      XK_Escape,
-                           XK_Return,     XK_KP_Enter,
-                           XK_Tab,        XK_BackSpace,
-                           XK_F1,         XK_F4,
-                           XK_F11,        XK_F12,
-                           XK_Up,         XK_Delete,
-                           XK_KP_Home,    XK_KP_7,
-                           XK_KP_Decimal, XK_Alt_L,
-                           XK_Shift_L,    XK_Control_L,
-                           XK_Num_Lock,   XK_ISO_Level3_Shift,
-                           XK_eacute,     0x01000416};
+// The keyboard: a keysym at level 0 and an XKB name for each keycode, from
+// a list of the keys that matter (letters, digits, the ones with codes of
+// their own, the keypad, the modifiers, F11 and Enter with Alt, keys of
+// other layouts found by their name, a dead key, a key of no name).
+struct fuzz_key {
+    KeySym keysym;
+    const char* name;
+};
+constexpr fuzz_key KEYS[] = {
+    {XK_a, "AC01"},          {XK_q, "AD01"},          {XK_z, "AB01"},
+    {XK_1, "AE01"},          {XK_0, "AE10"},          {XK_space, "SPCE"},
+    {XK_minus, "AE11"},      {XK_Escape, "ESC"},      {XK_Return, "RTRN"},
+    {XK_KP_Enter, "KPEN"},   {XK_Tab, "TAB"},         {XK_BackSpace, "BKSP"},
+    {XK_F1, "FK01"},         {XK_F4, "FK04"},         {XK_F11, "FK11"},
+    {XK_F12, "FK12"},        {XK_Up, "UP"},           {XK_Delete, "DELE"},
+    {XK_KP_Home, "KP7"},     {XK_KP_7, "KP7"},        {XK_KP_Decimal, "KPDL"},
+    {XK_Alt_L, "LALT"},      {XK_Shift_L, "LFSH"},    {XK_Control_L, "LCTL"},
+    {XK_Num_Lock, "NMLK"},   {XK_ISO_Level3_Shift, "RALT"},
+    {XK_eacute, "AE02"},     {0x01000416, "AC06"},    {XK_dead_circumflex, "AD11"},
+    {XK_udiaeresis, ""},
+};
 constexpr int KEY_COUNT = sizeof KEYS / sizeof KEYS[0];
 
 KeySym keysym_of(unsigned keycode)
 {
-    return keycode >= 8 ? KEYS[(keycode - 8) % KEY_COUNT] : NoSymbol;
+    return keycode >= 8 ? KEYS[(keycode - 8) % KEY_COUNT].keysym : NoSymbol;
 }
 
 } // namespace
@@ -156,7 +161,7 @@ XModifierKeymap* XGetModifierMapping(Display*)
     map->modifiermap = static_cast<KeyCode*>(std::calloc(8, sizeof(KeyCode)));
     auto code_of = [](KeySym sym) {
         for (int i = 0; i < KEY_COUNT; i++) {
-            if (KEYS[i] == sym) {
+            if (KEYS[i].keysym == sym) {
                 return static_cast<KeyCode>(8 + i);
             }
         }
@@ -180,6 +185,36 @@ int XFreeModifiermap(XModifierKeymap* map)
 KeySym XkbKeycodeToKeysym(Display*, KeyCode keycode, int, int)
 {
     return keysym_of(keycode);
+}
+
+// The keyboard's description, with the keycodes' names alone.
+XkbDescPtr XkbGetMap(Display*, unsigned int, unsigned int)
+{
+    auto* keyboard = static_cast<XkbDescPtr>(std::calloc(1, sizeof(XkbDescRec)));
+    keyboard->min_key_code = 8;
+    keyboard->max_key_code = 255;
+    return keyboard;
+}
+
+Status XkbGetNames(Display*, unsigned int which, XkbDescPtr keyboard)
+{
+    if ((which & XkbKeyNamesMask) != 0 && keyboard->names == nullptr) {
+        keyboard->names = static_cast<XkbNamesPtr>(std::calloc(1, sizeof(XkbNamesRec)));
+        keyboard->names->keys = static_cast<XkbKeyNamePtr>(std::calloc(256, sizeof(XkbKeyNameRec)));
+        for (int code = keyboard->min_key_code; code <= keyboard->max_key_code; code++) {
+            std::strncpy(keyboard->names->keys[code].name, KEYS[(code - 8) % KEY_COUNT].name, XkbKeyNameLength);
+        }
+    }
+    return Success;
+}
+
+void XkbFreeKeyboard(XkbDescPtr keyboard, unsigned int, Bool)
+{
+    if (keyboard->names != nullptr) {
+        std::free(keyboard->names->keys);
+        std::free(keyboard->names);
+    }
+    std::free(keyboard);
 }
 
 // Repeats of a held key come as presses alone: the fuzzer's events may

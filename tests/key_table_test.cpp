@@ -18,12 +18,15 @@
 #include "hosts/common/key_table.h"
 
 #ifdef KEY_TEST_SDL
+#include <SDL_keycode.h>
 #include <SDL_scancode.h>
 #define S(name) static_cast<int32_t>(SDL_SCANCODE_##name)
 #else
 #define S(name) int32_t{-1}
 #endif
 #ifdef KEY_TEST_X11
+#define XK_TECHNICAL // the technical and box-drawing keysyms too
+#define XK_SPECIAL
 #include <X11/keysym.h>
 #define X(name) static_cast<uint32_t>(XK_##name)
 #else
@@ -302,13 +305,29 @@ TEST(KeyTable, PageKeyCodesGiveThePCsCodes)
     });
 }
 
+#ifdef KEY_TEST_SDL
+// SDL's key code for a key on the US layout: a character key's character,
+// as its label writes it, and for any other key the scancode's own code.
+int32_t us_sdl_keycode(const key_case& key)
+{
+    std::string label = key.label;
+    if (key.normal.kind != expected_cell::text) {
+        return SDL_SCANCODE_TO_KEYCODE(key.sdl);
+    }
+    if (label == "Space") {
+        return ' ';
+    }
+    return label[0] >= 'A' && label[0] <= 'Z' ? label[0] - 'A' + 'a' : label[0];
+}
+#endif
+
 TEST(KeyTable, SdlScancodesGiveThePCsCodes)
 {
 #ifndef KEY_TEST_SDL
     GTEST_SKIP() << "SDL's headers are not on this system";
 #else
     check_column("SDL", [](const key_case& key, key_modifiers mods, key_result& got) {
-        got = key_for_sdl(key.sdl, mods);
+        got = key_for_sdl(key.sdl, us_sdl_keycode(key), mods);
         return true;
     });
 #endif
@@ -320,7 +339,7 @@ TEST(KeyTable, X11KeysymsGiveThePCsCodes)
     GTEST_SKIP() << "X's headers are not on this system";
 #else
     check_column("X11", [](const key_case& key, key_modifiers mods, key_result& got) {
-        got = key_for_x11(key.x11, mods);
+        got = key_for_x11(key.x11, nullptr, mods);
         return true;
     });
 #endif
@@ -334,12 +353,183 @@ TEST(KeyTable, X11KeymapVariantsFindTheirKey)
 #else
     key_modifiers ctrl{false, true, false, false, false};
     key_modifiers none{false, false, false, false, false};
-    EXPECT_EQ(describe(key_for_x11(XK_A, ctrl)), "codes 1");
-    EXPECT_EQ(describe(key_for_x11(XK_KP_7, none)), "codes 0 71");
-    EXPECT_EQ(describe(key_for_x11(XK_KP_Decimal, ctrl)), "codes 0 147");
-    EXPECT_EQ(describe(key_for_x11(XK_ISO_Left_Tab, key_modifiers{true, false, false, false, false})),
+    EXPECT_EQ(describe(key_for_x11(XK_A, nullptr, ctrl)), "codes 1");
+    EXPECT_EQ(describe(key_for_x11(XK_KP_7, nullptr, none)), "codes 0 71");
+    EXPECT_EQ(describe(key_for_x11(XK_KP_Decimal, nullptr, ctrl)), "codes 0 147");
+    EXPECT_EQ(describe(key_for_x11(XK_ISO_Left_Tab, nullptr, key_modifiers{true, false, false, false, false})),
               "codes 0 15");
-    EXPECT_EQ(describe(key_for_x11(XK_eacute, none)), "nothing") << "a key of no place the PC had";
+#endif
+}
+
+// Keys of French, German and Russian layouts, named as each host names
+// them there: X by the keysym at level 0 and the XKB key name, SDL by the
+// scancode and the key code its keymap gives, Windows by the scan code, the
+// page by KeyboardEvent.code. Alone or with Shift each types its character
+// (the PC's code of it, or nothing where the set lacks it; a dead key types
+// nothing alone). Ctrl and Alt go by the key's place, except on X and SDL
+// where the layout puts a character of the table's on the key: there by that
+// character's key.
+#if defined(KEY_TEST_X11) && defined(KEY_TEST_SDL)
+struct layout_case {
+    const char* layout; // as setxkbmap names it
+    const char* label;
+    uint32_t x11;       // keysym at level 0
+    const char* xkb;
+    int32_t sdl;
+    int32_t sdl_key;    // SDL's key code on the layout
+    int scan;
+    const char* dom;
+    uint32_t typed_x11; // the keysym typed alone
+    uint32_t typed;     // and its character
+    int16_t typed_code; // the PC's code of it; -1 none
+    expected_cell ctrl, alt;               // by the key's place
+    expected_cell ctrl_symbol, alt_symbol; // by the layout's character, on X and SDL
+};
+
+constexpr int32_t SDL_DEAD = 0x40000000; // SDL's key code of a dead key: a key of no code
+const layout_case layout_keys[] = {
+    // fr: the top row types its symbols unshifted, the letters are AZERTY.
+    {"fr", "& 1", X(ampersand), "AE01", S(1), '1', 0x02, "Digit1", X(ampersand), '&', 38, NONE, W(0x7800), NONE,
+     W(0x7800)},
+    {"fr", "é 2", X(eacute), "AE02", S(2), '2', 0x03, "Digit2", X(eacute), 0xE9, 130, W(0x0300), W(0x7900),
+     W(0x0300), W(0x7900)},
+    {"fr", "\" 3", X(quotedbl), "AE03", S(3), '3', 0x04, "Digit3", X(quotedbl), '"', 34, NONE, W(0x7A00), NONE,
+     W(0x7A00)},
+    {"fr", "( 5", X(parenleft), "AE05", S(5), '5', 0x06, "Digit5", X(parenleft), '(', 40, NONE, W(0x7C00), NONE,
+     W(0x7C00)},
+    {"fr", "è 7", X(egrave), "AE07", S(7), '7', 0x08, "Digit7", X(egrave), 0xE8, 138, NONE, W(0x7E00), NONE,
+     W(0x7E00)},
+    {"fr", "_ 8", X(underscore), "AE08", S(8), '8', 0x09, "Digit8", X(underscore), '_', 95, NONE, W(0x7F00), NONE,
+     W(0x7F00)},
+    {"fr", "ç 9", X(ccedilla), "AE09", S(9), '9', 0x0A, "Digit9", X(ccedilla), 0xE7, 135, NONE, W(0x8000), NONE,
+     W(0x8000)},
+    {"fr", "à 0", X(agrave), "AE10", S(0), '0', 0x0B, "Digit0", X(agrave), 0xE0, 133, NONE, W(0x8100), NONE,
+     W(0x8100)},
+    {"fr", ")", X(parenright), "AE11", S(MINUS), ')', 0x0C, "Minus", X(parenright), ')', 41, W(0x0C1F), W(0x8200),
+     W(0x0C1F), W(0x8200)},
+    {"fr", "*", X(asterisk), "BKSL", S(BACKSLASH), '*', 0x2B, "Backslash", X(asterisk), '*', 42, W(0x2B1C),
+     W(0x2B00), W(0x2B1C), W(0x2B00)},
+    {"fr", "!", X(exclam), "AB10", S(SLASH), '!', 0x35, "Slash", X(exclam), '!', 33, NONE, W(0x3500), NONE,
+     W(0x3500)},
+    {"fr", "²", X(twosuperior), "TLDE", S(GRAVE), 0xB2, 0x29, "Backquote", X(twosuperior), 0xB2, 253, NONE,
+     W(0x2900), NONE, W(0x2900)},
+    {"fr", "ù", X(ugrave), "AC11", S(APOSTROPHE), 0xF9, 0x28, "Quote", X(ugrave), 0xF9, 151, NONE, W(0x2800), NONE,
+     W(0x2800)},
+    {"fr", "$", X(dollar), "AD12", S(RIGHTBRACKET), '$', 0x1B, "BracketRight", X(dollar), '$', 36, W(0x1B1D),
+     W(0x1B00), W(0x1B1D), W(0x1B00)},
+    {"fr", "dead ^", X(dead_circumflex), "AD11", S(LEFTBRACKET), SDL_DEAD, 0x1A, "BracketLeft", X(dead_circumflex),
+     0, -1, W(0x1A1B), W(0x1A00), W(0x1A1B), W(0x1A00)},
+    {"fr", "A", X(a), "AD01", S(Q), 'a', 0x10, "KeyQ", X(a), 'a', 97, W(0x1011), W(0x1000), W(0x1E01), W(0x1E00)},
+    {"fr", "Q", X(q), "AC01", S(A), 'q', 0x1E, "KeyA", X(q), 'q', 113, W(0x1E01), W(0x1E00), W(0x1011), W(0x1000)},
+    {"fr", "M", X(m), "AC10", S(SEMICOLON), 'm', 0x27, "Semicolon", X(m), 'm', 109, NONE, W(0x2700), W(0x320D),
+     W(0x3200)},
+    {"fr", ",", X(comma), "AB07", S(M), ',', 0x32, "KeyM", X(comma), ',', 44, W(0x320D), W(0x3200), NONE,
+     W(0x3300)},
+    {"fr", ";", X(semicolon), "AB08", S(COMMA), ';', 0x33, "Comma", X(semicolon), ';', 59, NONE, W(0x3300), NONE,
+     W(0x2700)},
+    // de: umlauts and ß where the US layout has punctuation, QWERTZ.
+    {"de", "ß", X(ssharp), "AE11", S(MINUS), 0xDF, 0x0C, "Minus", X(ssharp), 0xDF, 225, W(0x0C1F), W(0x8200),
+     W(0x0C1F), W(0x8200)},
+    {"de", "dead ´", X(dead_acute), "AE12", S(EQUALS), SDL_DEAD, 0x0D, "Equal", X(dead_acute), 0, -1, NONE,
+     W(0x8300), NONE, W(0x8300)},
+    {"de", "ü", X(udiaeresis), "AD11", S(LEFTBRACKET), 0xFC, 0x1A, "BracketLeft", X(udiaeresis), 0xFC, 129,
+     W(0x1A1B), W(0x1A00), W(0x1A1B), W(0x1A00)},
+    {"de", "+", X(plus), "AD12", S(RIGHTBRACKET), '+', 0x1B, "BracketRight", X(plus), '+', 43, W(0x1B1D), W(0x1B00),
+     W(0x1B1D), W(0x1B00)},
+    {"de", "ö", X(odiaeresis), "AC10", S(SEMICOLON), 0xF6, 0x27, "Semicolon", X(odiaeresis), 0xF6, 148, NONE,
+     W(0x2700), NONE, W(0x2700)},
+    {"de", "ä", X(adiaeresis), "AC11", S(APOSTROPHE), 0xE4, 0x28, "Quote", X(adiaeresis), 0xE4, 132, NONE,
+     W(0x2800), NONE, W(0x2800)},
+    {"de", "Z", X(z), "AD06", S(Y), 'z', 0x15, "KeyY", X(z), 'z', 122, W(0x1519), W(0x1500), W(0x2C1A), W(0x2C00)},
+    {"de", "-", X(minus), "AB10", S(SLASH), '-', 0x35, "Slash", X(minus), '-', 45, NONE, W(0x3500), W(0x0C1F),
+     W(0x8200)},
+    // ru: Cyrillic letters, which the PC's set lacks; by place with Ctrl and Alt.
+    {"ru", "ф", X(Cyrillic_ef), "AC01", S(A), 0x444, 0x1E, "KeyA", X(Cyrillic_ef), 0x444, -1, W(0x1E01), W(0x1E00),
+     W(0x1E01), W(0x1E00)},
+    {"ru", "й", X(Cyrillic_shorti), "AD01", S(Q), 0x439, 0x10, "KeyQ", X(Cyrillic_shorti), 0x439, -1, W(0x1011),
+     W(0x1000), W(0x1011), W(0x1000)},
+    {"ru", "х", X(Cyrillic_ha), "AD11", S(LEFTBRACKET), 0x445, 0x1A, "BracketLeft", X(Cyrillic_ha), 0x445, -1,
+     W(0x1A1B), W(0x1A00), W(0x1A1B), W(0x1A00)},
+    {"ru", "ё", X(Cyrillic_io), "TLDE", S(GRAVE), 0x451, 0x29, "Backquote", X(Cyrillic_io), 0x451, -1, NONE,
+     W(0x2900), NONE, W(0x2900)},
+    {"ru", "ю", X(Cyrillic_yu), "AB09", S(PERIOD), 0x44E, 0x34, "Period", X(Cyrillic_yu), 0x44E, -1, NONE, W(0x3400),
+     NONE, W(0x3400)},
+    {"ru", ".", X(period), "AB10", S(SLASH), '.', 0x35, "Slash", X(period), '.', 46, NONE, W(0x3500), NONE,
+     W(0x3400)},
+    {"ru", "1", X(1), "AE01", S(1), '1', 0x02, "Digit1", X(1), '1', 49, NONE, W(0x7800), NONE, W(0x7800)},
+};
+
+// Every layout key through every host's lookup, alone, with Shift, with
+// Ctrl, with Alt and with AltGr.
+TEST(KeyTable, LayoutsKeysGiveTheirCharactersAndGoByPlaceWithCtrlAndAlt)
+{
+    struct host_lookup {
+        const char* host;
+        bool by_symbol;
+        key_result (*lookup)(const layout_case&, key_modifiers);
+    };
+    const host_lookup hosts[] = {
+        {"X11", true, [](const layout_case& k, key_modifiers m) { return key_for_x11(k.x11, k.xkb, m); }},
+        {"SDL", true, [](const layout_case& k, key_modifiers m) { return key_for_sdl(k.sdl, k.sdl_key, m); }},
+        {"Windows", false,
+         [](const layout_case& k, key_modifiers m) { return key_for_win32(static_cast<uint8_t>(k.scan), false, m); }},
+        {"page", false, [](const layout_case& k, key_modifiers m) { return key_for_dom(k.dom, m); }},
+    };
+    for (const layout_case& key : layout_keys) {
+        std::string where = std::string(key.layout) + " " + key.label;
+        // The character typed reaches the program as its code, from X's keysym and from its code point alike.
+        EXPECT_EQ(pc_code_for_character(x11_keysym_code_point(key.typed_x11)), key.typed_code) << where << " (X)";
+        EXPECT_EQ(pc_code_for_character(key.typed), key.typed_code) << where;
+        for (const host_lookup& host : hosts) {
+            for (const mods_case& state : modifier_states) {
+                expected_cell wanted = TEXT;
+                if (state.picks == pick::ctrl) {
+                    wanted = host.by_symbol ? key.ctrl_symbol : key.ctrl;
+                } else if (state.picks == pick::alt) {
+                    wanted = host.by_symbol ? key.alt_symbol : key.alt;
+                }
+                EXPECT_EQ(describe(host.lookup(key, state.mods)), describe(wanted))
+                    << host.host << ": " << state.label << where;
+            }
+        }
+    }
+}
+#endif
+
+// The characters X's keysyms type, where the PC's set has them.
+TEST(KeyTable, X11KeysymsTypeTheirCharacters)
+{
+#ifndef KEY_TEST_X11
+    GTEST_SKIP() << "X's headers are not on this system";
+#else
+    struct keysym_case {
+        uint32_t keysym;
+        uint32_t code_point;
+    };
+    const keysym_case cases[] = {
+        {X(a), 'a'},
+        {X(asciitilde), '~'},
+        {X(eacute), 0xE9},
+        {X(ssharp), 0xDF},
+        {X(nobreakspace), 0xA0},
+        {0x01000416, 0x0416},            // a Unicode keysym
+        {X(EuroSign), 0x20AC},
+        {X(Greek_alpha), 0x03B1},        // the older sets' keysyms of the PC's characters
+        {X(Greek_OMEGA), 0x03A9},
+        {X(lessthanequal), 0x2264},
+        {X(function), 0x0192},
+        {X(vertbar), 0x2502},
+        {X(Cyrillic_ef), 0},             // one the PC's set lacks
+        {X(Greek_finalsmallsigma), 0},
+        {X(dead_circumflex), 0},         // no character: dead, function and modifier keys
+        {X(Return), 0},
+        {X(ISO_Level3_Shift), 0},
+        {0x1F, 0},
+        {0x7F, 0},
+    };
+    for (const keysym_case& c : cases) {
+        EXPECT_EQ(x11_keysym_code_point(c.keysym), c.code_point) << std::hex << c.keysym;
+    }
 #endif
 }
 
@@ -349,11 +539,33 @@ TEST(KeyTable, UnknownKeysGiveNothing)
     EXPECT_EQ(describe(key_for_dom("", none)), "nothing");
     EXPECT_EQ(describe(key_for_dom(nullptr, none)), "nothing");
     EXPECT_EQ(describe(key_for_dom("Unidentified", none)), "nothing");
-    EXPECT_EQ(describe(key_for_sdl(0, none)), "nothing");
-    EXPECT_EQ(describe(key_for_sdl(100000, none)), "nothing");
+    EXPECT_EQ(describe(key_for_sdl(0, 0, none)), "nothing");
+    EXPECT_EQ(describe(key_for_sdl(100000, 0, none)), "nothing");
+    EXPECT_EQ(describe(key_for_sdl(100000, 0x40000000 | 100000, none)), "nothing");
     EXPECT_EQ(describe(key_for_win32(0, false, none)), "nothing");
     EXPECT_EQ(describe(key_for_win32(0xFF, true, none)), "nothing");
-    EXPECT_EQ(describe(key_for_x11(0, none)), "nothing");
+    EXPECT_EQ(describe(key_for_x11(0, nullptr, none)), "nothing");
+    EXPECT_EQ(describe(key_for_x11(0x1008FF11, "I122", none)), "nothing") << "a volume key";
+}
+
+// A key of a character no row knows, by a name no row has either, types
+// that character; with Ctrl or Alt it has no code of the PC's to give.
+TEST(KeyTable, KeysBeyondTheTableTypeTheirCharacter)
+{
+    key_modifiers none{false, false, false, false, false};
+    key_modifiers shift{true, false, false, false, false};
+    key_modifiers ctrl{false, true, false, false, false};
+    key_modifiers alt{false, false, true, false, false};
+    key_modifiers altgr{false, false, false, true, false};
+    for (key_modifiers mods : {none, shift, altgr}) {
+        EXPECT_EQ(describe(key_for_sdl(300, 0xE9, mods)), "text");
+        EXPECT_EQ(describe(key_for_x11(0xE9, "I200", mods)), "text");
+        EXPECT_EQ(describe(key_for_x11(0xE9, nullptr, mods)), "text");
+    }
+    for (key_modifiers mods : {ctrl, alt}) {
+        EXPECT_EQ(describe(key_for_sdl(300, 0xE9, mods)), "nothing");
+        EXPECT_EQ(describe(key_for_x11(0xE9, "I200", mods)), "nothing");
+    }
 }
 
 // No two rows share a host's name for a key: a second row would never be
@@ -368,6 +580,8 @@ TEST(KeyTable, EachHostNamesEachKeyOnce)
             const key_row& b = rows[j];
             EXPECT_FALSE(a.sdl != 0 && a.sdl == b.sdl) << a.name << " / " << b.name;
             EXPECT_FALSE(a.x11 != 0 && a.x11 == b.x11) << a.name << " / " << b.name;
+            EXPECT_FALSE(a.xkb != nullptr && b.xkb != nullptr && std::strcmp(a.xkb, b.xkb) == 0)
+                << a.name << " / " << b.name;
             EXPECT_FALSE(a.scan != 0 && a.scan == b.scan && a.extended == b.extended) << a.name << " / " << b.name;
             EXPECT_FALSE(a.dom != nullptr && b.dom != nullptr && std::strcmp(a.dom, b.dom) == 0)
                 << a.name << " / " << b.name;
@@ -386,8 +600,10 @@ TEST(KeyTable, CharactersTypedGiveTheirPCCodes)
     };
     const character_case cases[] = {
         {0x00E9, 130}, {0x00E4, 132}, {0x00FC, 129}, {0x00C7, 128}, {0x00A3, 156}, {0x00DF, 225},
-        {0x00F1, 164}, {0x00B0, 248}, {0x00A0, 255}, {0x03C0, 227}, {0x2502, 179},
+        {0x00F1, 164}, {0x00B0, 248}, {0x00A0, 255}, {0x03C0, 227}, {0x2502, 179}, {0x00A7, 21},
+        {0x00B6, 20},
         {0, -1},       {0x0080, -1},  {0x20AC, -1},  {0x00E3, -1},  {0x4E2D, -1},  {0x1F600, -1}, {0x110000, -1},
+        {0x2190, -1},  {0x0444, -1}, // the set's sign for 27 (Esc) is typed as nothing, as is a Cyrillic letter
     };
     for (const character_case& c : cases) {
         EXPECT_EQ(pc_code_for_character(c.code_point), c.expected) << std::hex << c.code_point;

@@ -69,8 +69,8 @@ bool marker_queued = false;
 // The event types the game has no use for are never queued at all.
 constexpr SDL_EventType IGNORED_EVENTS[] = {
     SDL_KEYUP,        SDL_MOUSEWHEEL,   SDL_TEXTEDITING,     SDL_TEXTEDITING_EXT, SDL_FINGERDOWN, SDL_FINGERUP,
-    SDL_FINGERMOTION, SDL_MULTIGESTURE, SDL_DOLLARGESTURE,   SDL_KEYMAPCHANGED,   SDL_DROPFILE,   SDL_DROPTEXT,
-    SDL_DROPBEGIN,    SDL_DROPCOMPLETE, SDL_CLIPBOARDUPDATE, SDL_POLLSENTINEL,
+    SDL_FINGERMOTION, SDL_MULTIGESTURE, SDL_DOLLARGESTURE,   SDL_DROPFILE,        SDL_DROPTEXT,   SDL_DROPBEGIN,
+    SDL_DROPCOMPLETE, SDL_CLIPBOARDUPDATE, SDL_POLLSENTINEL,
 };
 
 int SDLCALL take_into_ring(void*, SDL_Event* event)
@@ -204,6 +204,7 @@ void host_poll()
             take(event);
         } else {
             overflowed = false;
+            hand_over_waiting_key(); // the text that decides it came with it, if any
             break;
         }
     }

@@ -17,6 +17,43 @@ namespace {
 // follows such a key-down is taken, so no key reaches the game twice.
 bool text_expected = false;
 
+// Right Alt is AltGr where the layout makes it its level-3 key and Alt where
+// it does not, but SDL reports it as right Alt (KMOD_RALT, never KMOD_MODE)
+// on X11 and on Wayland alike, and its keymap names that key Right Alt
+// either way. What tells them apart is the text SDL queues right behind the
+// key-down (both come of one event of the window system's): a character the
+// key does not type without AltGr. So a character key's key-down with right
+// Alt waits for the record after it. Once right Alt has shown itself AltGr
+// it is taken as AltGr at once, for every key, until the keymap changes.
+bool right_alt_is_altgr = false;
+bool key_waiting_for_text = false;
+input_record waiting_key{};
+
+bool right_alt_alone(uint16_t mod)
+{
+    return (mod & KMOD_RALT) != 0 && (mod & (KMOD_LALT | KMOD_MODE)) == 0;
+}
+
+key_modifiers modifiers_of(uint16_t mod, bool altgr)
+{
+    return key_modifiers{(mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0, (mod & KMOD_ALT) != 0,
+                         altgr || (mod & KMOD_MODE) != 0, (mod & KMOD_NUM) != 0};
+}
+
+// Whether a key-down's text is a character the key types without AltGr: its
+// key code (the layout's unshifted character), a letter in either case.
+// With Shift, the key's other characters are not known, so only a letter's
+// capital counts as its own.
+bool typed_without_altgr(const input_record& key, int32_t typed)
+{
+    int32_t plain = key.b;
+    bool letter = plain >= 'a' && plain <= 'z';
+    if (typed == plain || (letter && typed == plain - 'a' + 'A')) {
+        return true;
+    }
+    return (key.mod & KMOD_SHIFT) != 0 && !letter;
+}
+
 // SDL's buttons in the mouse driver's numbering: 0 left, 1 right, 2 middle,
 // then the side buttons; -1 for none the game knows.
 int16_t driver_button(uint8_t sdl_button)
@@ -38,12 +75,8 @@ void post_pointer_at(int32_t wx, int32_t wy)
     post_pointer_motion(x, y);
 }
 
-void hand_over_key(const input_record& record)
+void act_on(const input_record& record, const key_result& result)
 {
-    uint16_t mod = record.mod;
-    key_modifiers mods{(mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0, (mod & KMOD_ALT) != 0, (mod & KMOD_MODE) != 0,
-                       (mod & KMOD_NUM) != 0};
-    key_result result = key_for_sdl(record.a, mods);
     text_expected = result.effect == key_effect::text;
     switch (result.effect) {
     case key_effect::fullscreen:
@@ -55,6 +88,34 @@ void hand_over_key(const input_record& record)
     case key_effect::text:
     case key_effect::nothing: return;
     }
+}
+
+void hand_over_key(const input_record& record)
+{
+    bool right_alt = right_alt_alone(record.mod);
+    if (right_alt && !right_alt_is_altgr &&
+        key_for_sdl(record.a, record.b, modifiers_of(record.mod, true)).effect == key_effect::text) {
+        key_waiting_for_text = true; // the next record decides
+        waiting_key = record;
+        text_expected = false;
+        return;
+    }
+    act_on(record, key_for_sdl(record.a, record.b, modifiers_of(record.mod, right_alt && right_alt_is_altgr)));
+}
+
+// The record after a character key's key-down with right Alt: its text,
+// if the key typed it with AltGr, is the key's, to be taken as any text is;
+// otherwise right Alt was Alt, and the key gives its Alt codes.
+void decide_waiting_key(const input_record& next)
+{
+    key_waiting_for_text = false;
+    if (next.kind == INPUT_TEXT && !typed_without_altgr(waiting_key, next.a)) {
+        right_alt_is_altgr = true;
+        text_expected = true;
+        return;
+    }
+    act_on(waiting_key, key_for_sdl(waiting_key.a, waiting_key.b, modifiers_of(waiting_key.mod, false)));
+    text_expected = false; // the key's own character, with Alt
 }
 
 // The code points of UTF-8 text, as many as fit; malformed bytes are
@@ -99,7 +160,7 @@ int records_of(const SDL_Event& event, input_record* out, int room)
         break;
     case SDL_KEYDOWN:
         record = input_record{INPUT_KEY_DOWN, static_cast<uint8_t>(event.key.repeat != 0 ? 1 : 0), event.key.keysym.mod,
-                              event.key.keysym.scancode, 0};
+                              event.key.keysym.scancode, event.key.keysym.sym};
         break;
     case SDL_TEXTINPUT: return text_records(event.text.text, out, room);
     default: return 0;
@@ -112,6 +173,9 @@ int records_of(const SDL_Event& event, input_record* out, int room)
 
 void hand_over(const input_record& record)
 {
+    if (key_waiting_for_text) {
+        decide_waiting_key(record);
+    }
     switch (record.kind) {
     case INPUT_MOVE:
         trace_input("move");
@@ -136,6 +200,13 @@ void hand_over(const input_record& record)
         return;
     }
     default: return;
+    }
+}
+
+void hand_over_waiting_key()
+{
+    if (key_waiting_for_text) {
+        decide_waiting_key(input_record{});
     }
 }
 
@@ -168,6 +239,7 @@ void handle_sdl_event(const SDL_Event& event)
         default: return;
         }
     case SDL_RENDER_DEVICE_RESET: renderer_lost(); return;
+    case SDL_KEYMAPCHANGED: right_alt_is_altgr = false; return; // right Alt is found out again
     default: return;
     }
 }

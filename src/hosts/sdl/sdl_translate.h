@@ -13,7 +13,7 @@ enum input_kind : uint8_t {
     INPUT_MOVE = 1,    // a, b: the pointer's place in the window
     INPUT_BUTTON_DOWN, // detail: SDL's button; a, b: where
     INPUT_BUTTON_UP,
-    INPUT_KEY_DOWN, // detail: 1 for a repeat; mod: SDL's modifiers; a: the scancode
+    INPUT_KEY_DOWN, // detail: 1 for a repeat; mod: SDL's modifiers; a: the scancode; b: the key code
     INPUT_TEXT,     // a: one typed character's code point
 };
 
@@ -31,8 +31,11 @@ struct input_record {
 int records_of(const SDL_Event& event, input_record* out, int room);
 
 // Hands one record to input.h. A button comes with its place, one whole
-// event for the mouse driver.
+// event for the mouse driver. A character key's key-down with right Alt is
+// handed over with the record after it, which tells whether right Alt is
+// AltGr (its text); with none left, hand_over_waiting_key hands it over.
 void hand_over(const input_record& record);
+void hand_over_waiting_key();
 
 // Acts on an event that is no input: closing the window or quitting ends
 // the program like Esc, an exposed or resized window is drawn again, a lost

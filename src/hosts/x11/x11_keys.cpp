@@ -1,13 +1,16 @@
 // Key presses in the X11 host, through the shared key table by the keysym
-// at level 0 of the key (its place on the keyboard), with the modifiers
-// found where this server's modifier map puts them. The character a key
-// types comes from XLookupString's keysym, which reads no input method and
-// no compose table and does not depend on the locale.
+// at level 0 of the key and, for a key of a character the table's keys do
+// not carry (the French é, every Russian letter), by the XKB name of its
+// keycode, its place on the keyboard; with the modifiers found where this
+// server's modifier map puts them. The character a key types comes from
+// XLookupString's keysym, which reads no input method and no compose table
+// and does not depend on the locale: a dead key types nothing.
 #include <X11/XKBlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "hosts/common/key_table.h"
 #include "hosts/x11/x11_host.h"
@@ -16,9 +19,13 @@
 namespace {
 
 // The state bits of Alt, AltGr and NumLock on this server; 0 until the
-// first key asks (one round trip, spared a game played with the mouse).
+// first key asks (a round trip, spared a game played with the mouse).
 unsigned alt_mask = 0, altgr_mask = 0, num_lock_mask = 0;
 bool masks_known = false;
+
+// The XKB name of each keycode ("AC01"), NUL-terminated; read with the
+// masks (two round trips more), from the server's keyboard description.
+char key_names[256][XkbKeyNameLength + 1] = {};
 
 // The fullscreen key while it is held (0 when none is): the server repeats
 // a held key, and only its first press toggles. With detectable auto-repeat,
@@ -65,18 +72,30 @@ void find_modifier_masks()
     masks_known = true;
 }
 
+void find_key_names()
+{
+    for (auto& name : key_names) {
+        name[0] = '\0';
+    }
+    XkbDescPtr keyboard = XkbGetMap(x11.display, 0, XkbUseCoreKbd);
+    if (keyboard == nullptr) {
+        return; // a server without XKB: the keysyms alone
+    }
+    if (XkbGetNames(x11.display, XkbKeyNamesMask, keyboard) == Success && keyboard->names != nullptr &&
+        keyboard->names->keys != nullptr) {
+        for (int code = keyboard->min_key_code; code <= keyboard->max_key_code && code < 256; code++) {
+            std::memcpy(key_names[code], keyboard->names->keys[code].name, XkbKeyNameLength);
+            key_names[code][XkbKeyNameLength] = '\0';
+        }
+    }
+    XkbFreeKeyboard(keyboard, 0, True);
+}
+
 // The character typed, as a code point, from the keysym the key gives with
-// its modifiers: Latin-1 keysyms are their own code points, and Unicode
-// keysyms carry theirs; 0 for none.
+// its modifiers; 0 for none.
 uint32_t typed_code_point(KeySym typed)
 {
-    if ((typed >= 0x20 && typed <= 0x7E) || (typed >= 0xA0 && typed <= 0xFF)) {
-        return static_cast<uint32_t>(typed);
-    }
-    if ((typed & 0xFF000000UL) == 0x01000000UL) {
-        return static_cast<uint32_t>(typed & 0xFFFFFFUL);
-    }
-    return 0;
+    return typed > 0xFFFFFFFFUL ? 0 : x11_keysym_code_point(static_cast<uint32_t>(typed));
 }
 
 } // namespace
@@ -100,12 +119,14 @@ void translate_key(const XKeyEvent& event)
 {
     if (!masks_known) {
         find_modifier_masks();
+        find_key_names();
     }
     XKeyEvent copy = event;
     KeySym base = XLookupKeysym(&copy, 0);
     key_modifiers mods{(event.state & ShiftMask) != 0, (event.state & ControlMask) != 0, (event.state & alt_mask) != 0,
                        (event.state & altgr_mask) != 0, (event.state & num_lock_mask) != 0};
-    key_result result = key_for_x11(static_cast<uint32_t>(base), mods);
+    const char* name = event.keycode < 256 ? key_names[event.keycode] : nullptr;
+    key_result result = key_for_x11(static_cast<uint32_t>(base & 0xFFFFFFFFUL), name, mods);
     switch (result.effect) {
     case key_effect::nothing: return;
     case key_effect::fullscreen: toggle_fullscreen_once(event); return;
