@@ -14,6 +14,7 @@ const { describe, test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const { execFileSync, spawn } = require('node:child_process');
 const fs = require('node:fs');
+const os = require('node:os');
 const path = require('node:path');
 
 const { launchEngine, onPath, sleep } = require('./browsers.js');
@@ -29,6 +30,7 @@ const FRAME_WIDTH = 640;
 const FRAME_HEIGHT = 480;
 const SETTLE_MS = 5000; // how long the page may take to show what a step leads to
 const AWAITING = 'minehunt \u2014 a key for a new game, Esc to quit';
+const AWAITING_TAP = 'minehunt \u2014 tap the board for a new game'; // on a touch screen
 
 // The board as the game lays it out: 15-pixel squares from x 100, a board
 // shorter than the screen's default (28 rows from y 30; 20 from y 25 on the
@@ -439,7 +441,10 @@ describe('start-up failures', () => {
     await close(page);
   });
 
-  test('on a 390 px phone the usage text fits by its size, its lines unwrapped, and nothing scrolls sideways', async () => {
+  // A phone's screen is narrower than the text's longest line at any size
+  // that can be read: the text keeps its lines at 12 px at least, its block
+  // scrolling sideways, never the page.
+  test('on a 390 px phone the usage text is readable, its lines unwrapped, and only its own block scrolls sideways', async () => {
     const page = await open('?x', onPhone(PHONE));
     const end = await ending(page);
     assert.equal(end.text, execFileSync(usageProgram).toString('latin1'));
@@ -451,18 +456,20 @@ describe('start-up failures', () => {
         text: [text.scrollWidth, text.clientWidth],
         font: parseFloat(style.fontSize),
         whiteSpace: style.whiteSpace,
+        overflow: style.overflowX,
         lines: Math.round(text.getBoundingClientRect().height / parseFloat(style.lineHeight)),
       };
     });
     assert.ok(shown.page[0] <= PHONE.width && shown.page[1] === PHONE.width, `the page is ${shown.page[0]} px wide`);
-    assert.ok(shown.text[0] <= shown.text[1], `the longest line needs ${shown.text[0]} px of ${shown.text[1]}`);
-    assert.ok(shown.font < 16 && shown.font > 4, `the font is ${shown.font} px`);
+    assert.ok(shown.font >= 12 && shown.font < 16, `the font is ${shown.font} px`);
+    assert.ok(shown.text[1] <= PHONE.width, `the block is ${shown.text[1]} px wide`);
     assert.equal(shown.whiteSpace, 'pre');
     assert.equal(shown.lines, 16, 'the 13 lines and 3 empty ones, none wrapped');
+    assert.equal(shown.overflow, 'auto', 'the block scrolls sideways where its lines are longer');
     if (!page.touchScreen) await page.mouse.move(PHONE.width / 2, PHONE.height / 2);
     await page.mouse.wheel(400, 0);
     await sleep(100);
-    assert.equal(await page.evaluate(() => window.scrollX), 0);
+    assert.equal(await page.evaluate(() => window.scrollX), 0, 'the page does not scroll sideways');
     await close(page);
   });
 
@@ -661,9 +668,9 @@ describe('touch on a phone', () => {
     const b = board(2, 1);
     const f = finger(page);
     await f.tap(b, 0, 0);
-    assert.equal(await settle(() => page.title(), (title) => title === AWAITING), AWAITING, 'won or lost at the first tap');
+    assert.equal(await settle(() => page.title(), (title) => title === AWAITING_TAP), AWAITING_TAP, 'won or lost at the first tap');
     await sleep(300);
-    assert.equal(await page.title(), AWAITING, 'a touch off the board is not the key');
+    assert.equal(await page.title(), AWAITING_TAP, 'a touch off the board is not the key');
     await f.tap(b, 1, 0);
     assert.equal(await settle(() => page.title(), (title) => title === 'minehunt'), 'minehunt');
     assert.deepEqual(await settledAll(page, b, 'R'), all(b, 'R'), 'a new game, its squares untouched by that tap');
@@ -706,7 +713,7 @@ describe('touch on a phone', () => {
     assert.equal(await letterAt(page, b, safe, 0), 'R');
     await f.tap(b, 1, 0);
     assert.equal(await settledSquare(page, b, safe, 0, 'S'), 'S', 'opened around the 1');
-    assert.match(await settle(() => page.title(), (title) => title !== 'minehunt'), /a key for a new game/, 'and won');
+    assert.equal(await settle(() => page.title(), (title) => title !== 'minehunt'), AWAITING_TAP, 'and won');
     await close(page);
 
     const lost = await open('?3+1+1', onPhone(PHONE, stillClock(second)));
@@ -715,7 +722,7 @@ describe('touch on a phone', () => {
     const wanted = ['R', 'R', 'R'];
     wanted[mine] = 'X';
     assert.deepEqual(shown, [wanted.join('')], 'the mine shown on its red block; lost, not won: the safe squares stay closed');
-    assert.match(await lost.title(), /a key for a new game/);
+    assert.equal(await lost.title(), AWAITING_TAP);
     await close(lost);
   });
 });
@@ -866,6 +873,116 @@ describe('a page that installs and works offline', () => {
       server.offline = false;
     }
     await close(page);
+  });
+});
+
+// Until the page's worker controls it.
+async function controlled(page) {
+  await page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    if (!navigator.serviceWorker.controller) {
+      await new Promise((resolve) => navigator.serviceWorker.addEventListener('controllerchange', resolve));
+    }
+  });
+}
+
+describe('a new build of the page', () => {
+  // A plain static server sends each file's Last-Modified and no
+  // Cache-Control, so a browser may take a file 30 days old from its HTTP
+  // cache for three days without asking again. The worker of a new build
+  // must still cache that build's files, and the page run them.
+  test('is what the page runs after one reload, whatever the browser keeps in its HTTP cache', async () => {
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'minehunt-page-'));
+    const month = new Date(Date.now() - 30 * 24 * 3600 * 1000);
+    for (const file of fs.readdirSync(site)) {
+      fs.copyFileSync(path.join(site, file), path.join(folder, file));
+      fs.utimesSync(path.join(folder, file), month, month);
+    }
+    const plain = await serveSite(folder, { lastModified: true });
+    let page = null;
+    try {
+      const address = `${plain.origin}/index.html?4+4+-1`;
+      page = await engine.open(address, { viewport: DESKTOP, deviceScaleFactor: 1, touch: false });
+      page.screen = screenOf('');
+      await controlled(page);
+      const cached = await page.evaluate(async () => caches.keys());
+      assert.equal(cached.length, 1, `one cache: ${cached}`);
+      // The next build: its page.js says so, and its worker names its cache anew.
+      fs.appendFileSync(path.join(folder, 'page.js'), "\nwindow.minehuntBuild = 'next';\n");
+      const worker = path.join(folder, 'service-worker.js');
+      const source = fs.readFileSync(worker, 'utf8');
+      assert.match(source, /const CACHE = 'minehunt-[0-9a-f]+';/);
+      fs.writeFileSync(worker, source.replace(/const CACHE = 'minehunt-[0-9a-f]+';/, "const CACHE = 'minehunt-next';"));
+      const asked = plain.requests.length;
+      await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+      // The new worker has taken over once the old build's cache is gone.
+      await page.waitFor(async () => (await caches.keys()).join() === 'minehunt-next');
+      assert.ok(plain.requests.slice(asked).includes('/page.js'), `asked for ${plain.requests.slice(asked)}`);
+      await page.goto(address);
+      await page.waitFor(() => !document.getElementById('stage').hidden);
+      assert.equal(await page.evaluate(() => window.minehuntBuild || 'the old one'), 'next', 'the new build\'s page.js runs');
+      const b = board(4, 4);
+      await parkPointer(page);
+      assert.deepEqual(await settledAll(page, b, 'R'), all(b, 'R'));
+      await click(page, b, 1, 1);
+      await parkPointer(page);
+      assert.deepEqual(await settledAll(page, b, 'S'), all(b, 'S'), 'and plays');
+    } finally {
+      if (page) await close(page);
+      await plain.close();
+      fs.rmSync(folder, { recursive: true, force: true });
+    }
+  });
+});
+
+describe('a slow link', () => {
+  // 400 kbit/s with a 400 ms round trip: the page's files take seconds. A
+  // script of the test's notes, before each frame the engine draws, whether
+  // the page says it is loading; the first picture ends that.
+  test('the page says the game is loading within 100 ms of arriving, until the first picture', async (t) => {
+    const slow = await serveSite(site, { link: { bitsPerSecond: 400000, roundTripMs: 400 } });
+    let page = null;
+    try {
+      const folder = slow.prepare(() => {
+        window.loadingSeen = [];
+        const look = () => {
+          const loading = document.getElementById('loading');
+          const r = loading && loading.getBoundingClientRect();
+          const shown = !!r && r.width > 0 && r.height > 0 && getComputedStyle(loading).visibility === 'visible' &&
+                        loading.textContent.trim() !== '';
+          const at = performance.now();
+          const last = window.loadingSeen[window.loadingSeen.length - 1];
+          if (!last || last.shown !== shown) window.loadingSeen.push({ at, shown });
+          if (!performance.getEntriesByName('first-frame').length || shown) requestAnimationFrame(look);
+        };
+        requestAnimationFrame(look);
+      });
+      page = await engine.open(`${folder}index.html?9+9+10`, { viewport: DESKTOP, deviceScaleFactor: 1, touch: false });
+      page.screen = screenOf('');
+      await page.waitFor(() => performance.getEntriesByName('first-frame').length > 0, undefined, { timeout: 30000 });
+      await player(page).park();
+      assert.deepEqual(await settledAll(page, board(9, 9), 'R'), all(board(9, 9), 'R'));
+      const seen = await page.waitFor(() => {
+        const [navigation] = performance.getEntriesByType('navigation');
+        const frame = performance.getEntriesByName('first-frame')[0].startTime;
+        const changes = window.loadingSeen;
+        return changes.length > 0 && !changes[changes.length - 1].shown &&
+               { arrived: navigation.responseEnd, frame, changes, shown: !document.getElementById('stage').hidden };
+      });
+      t.diagnostic(`page arrived at ${seen.arrived.toFixed(0)} ms, loading shown ${JSON.stringify(seen.changes)}, first picture at ${seen.frame.toFixed(0)} ms`);
+      const shownAt = seen.changes.find((change) => change.shown);
+      assert.ok(shownAt, 'the page said it was loading');
+      assert.ok(shownAt.at - seen.arrived <= 100, `said ${(shownAt.at - seen.arrived).toFixed(0)} ms after the page arrived`);
+      const shownChanges = seen.changes.filter((change) => change.shown);
+      assert.equal(shownChanges.length, 1, 'said once, without a break');
+      const gone = seen.changes[seen.changes.indexOf(shownAt) + 1];
+      assert.ok(gone.at >= seen.frame - 1, `gone at ${gone.at.toFixed(0)} ms, with the first picture`);
+      assert.ok(seen.frame - shownAt.at > 500, 'the link is slow: the game took its time');
+      assert.equal(seen.shown, true, 'the game shown');
+    } finally {
+      if (page) await close(page);
+      await slow.close();
+    }
   });
 });
 
@@ -1131,10 +1248,10 @@ describe('choosing a board', () => {
     const page = await open('?2+1+1', onPhone(PHONE)); // one mine in two squares
     const b = board(2, 1);
     await finger(page).tap(b, 0, 0);
-    assert.equal(await settle(() => page.title(), (title) => title === AWAITING), AWAITING, 'the game is over');
+    assert.equal(await settle(() => page.title(), (title) => title === AWAITING_TAP), AWAITING_TAP, 'the game is over');
     await page.tap('#menu');
     await page.waitForSelector('#menu-dialog[open]');
-    assert.equal(await page.title(), AWAITING, 'a tap on the control is not the key for the next game');
+    assert.equal(await page.title(), AWAITING_TAP, 'a tap on the control is not the key for the next game');
     await page.tap('#default-board');
     await showsBoard(page, '', board(30, 28));
     assert.equal(await page.evaluate(() => document.getElementById('menu-dialog').open), false,
