@@ -986,6 +986,77 @@ describe('a slow link', () => {
   });
 });
 
+// What a screen reader is given (Chromium's accessibility tree): the
+// canvas's node and the live region's, and every text the region was
+// given, kept by a script of the test's from the page's start.
+async function spoken(page) {
+  const tree = await page.accessibilityTree();
+  const canvas = tree.filter((node) => node.role === 'image' || node.role === 'img' || node.role === 'Canvas')
+    .map((node) => node.name);
+  const regions = tree.filter((node) => node.live === 'polite' && node.role !== 'StaticText' && node.role !== 'InlineTextBox');
+  const said = await page.evaluate(() => window.liveTexts);
+  return { canvas, regions: regions.map((node) => node.text), said };
+}
+
+const keepLiveTexts = () => {
+  window.liveTexts = [];
+  addEventListener('DOMContentLoaded', () => {
+    const region = document.querySelector('[aria-live]');
+    new MutationObserver(() => window.liveTexts.push(region.textContent))
+      .observe(region, { childList: true, characterData: true, subtree: true });
+  });
+};
+
+describe('a screen reader', () => {
+  // The same field in both games: the clock stands still, and each game is
+  // seeded from it. One mine in two squares: the first square opened wins
+  // one game and the other square loses the next, or the other way round.
+  test('hears the canvas named with the board and the mines left, and each game\'s end once', async (t) => {
+    if (!needs(t, 'accessibilityTree')) return;
+    const page = await open('?2+1+1', { prepare: `(${keepLiveTexts})(); Date.now = () => 1700000000000;` });
+    const b = board(2, 1);
+    await parkPointer(page);
+    await settledAll(page, b, 'R');
+    assert.deepEqual((await spoken(page)).canvas, ['2 × 1 board, 1 mine, 1 left to mark']);
+    const ends = [];
+    for (const column of [0, 1]) {
+      await click(page, b, column, 0);
+      await parkPointer(page);
+      const over = await settle(() => squares(page, b), (seen) => /X|M/.test(seen[0]));
+      const won = !over[0].includes('X');
+      const wanted = won ? 'Won in 0 seconds. Press a key for a new game, Esc to quit.'
+                         : 'Lost: a mine, after 0 seconds. Press a key for a new game, Esc to quit.';
+      const heard = await settle(() => spoken(page), (s) => s.regions.join() === wanted);
+      assert.deepEqual(heard.regions, [wanted], `the end said in the polite region: ${over[0]}`);
+      assert.deepEqual(heard.canvas, [`2 × 1 board, 1 mine, ${won ? 0 : 1} left to mark`]);
+      ends.push(won);
+      await page.keyboard.press('n');
+      await settledAll(page, b, 'R');
+      assert.deepEqual((await settle(() => spoken(page), (s) => s.regions.join() === '')).regions, [''], 'emptied for the next game');
+    }
+    assert.deepEqual(ends.sort(), [false, true], 'one game won, one lost');
+    const { said } = await spoken(page);
+    assert.equal(said.filter((text) => text !== '').length, 2, `one saying a game: ${JSON.stringify(said)}`);
+    // A mark changes the name; the seconds do not (the clock runs here).
+    await close(page);
+
+    const running = await open('?3+3+1', { prepare: `(${keepLiveTexts})();` });
+    const r = board(3, 3);
+    await parkPointer(running);
+    await settledAll(running, r, 'R');
+    await click(running, r, 0, 0, 'right');
+    await parkPointer(running);
+    assert.deepEqual((await settle(() => spoken(running), (s) => s.canvas[0].endsWith('0 left to mark'))).canvas,
+                     ['3 × 3 board, 1 mine, 0 left to mark']);
+    const first = await settle(() => picture(running), (p) => p.timeColour === 'red');
+    await settle(() => picture(running), (p) => Number(p.time.slice(7)) >= Number(first.time.slice(7)) + 2);
+    const idle = await spoken(running);
+    assert.deepEqual(idle.said, [], 'nothing said while the seconds go by');
+    assert.deepEqual(idle.canvas, ['3 × 3 board, 1 mine, 0 left to mark']);
+    await close(running);
+  });
+});
+
 describe('the command line in the address', () => {
   test('a single word of a million characters reads as it would whole', async (t) => {
     if (!needs(t, 'longAddress')) return;

@@ -33,7 +33,9 @@ board_words last{0, 0, 0, 0};
 
 void web_words_presented()
 {
-    board_words now{columns, rows, mine_count, mines_left};
+    // A won game's mines line says 0 whatever was marked: every mine is.
+    int16_t left = last_game.over && last_game.won ? int16_t{0} : mines_left;
+    board_words now{columns, rows, mine_count, left};
     if (columns <= 0 || rows <= 0) {
         return; // no board yet
     }
