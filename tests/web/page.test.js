@@ -1359,6 +1359,64 @@ describe('choosing a board', () => {
   });
 });
 
+// A tablet held upright and on its side, as the phone view serves it.
+const TABLET = { width: 820, height: 1180 };
+const TABLET_TURNED = { width: 1180, height: 820 };
+
+describe('the phone view on every screen it serves', () => {
+  const screens = [
+    { name: 'a phone upright', viewport: PHONE },
+    { name: 'a phone on its side', viewport: PHONE_TURNED },
+    { name: 'a tablet upright', viewport: TABLET },
+    { name: 'a tablet on its side', viewport: TABLET_TURNED },
+  ];
+  // Every edge of the screen is kept clear by the board, the status lines
+  // and the lines on how to play; every control a finger presses is 44 CSS
+  // px each way, in the game and in the board choice; and the choice fits
+  // the screen with nothing to scroll on a phone on its side.
+  for (const screen of screens) {
+    test(`keeps a margin at the edges and targets a finger can press, on ${screen.name}`, async () => {
+      const page = await open('?9+9+10', onPhone(screen.viewport));
+      await player(page).park();
+      await settledAll(page, board(9, 9), 'R');
+      const { width, height } = screen.viewport;
+      const shown = await page.evaluate(() => [...document.querySelectorAll('#board-view, #status, #controls')]
+        .filter((element) => !element.hidden).map((element) => {
+          const r = element.getBoundingClientRect();
+          return { id: element.id, left: r.left, top: r.top, right: r.right, bottom: r.bottom };
+        }));
+      assert.ok(shown.length >= 2, 'the board and the status lines shown');
+      for (const part of shown) {
+        const clear = Math.min(part.left, part.top, width - part.right, height - part.bottom);
+        assert.ok(clear >= 12, `#${part.id} is ${clear.toFixed(1)} px from an edge: ${JSON.stringify(part)}`);
+      }
+      const targets = async (selector) => page.evaluate((s) => [...document.querySelectorAll(s)].map((element) => {
+        const r = element.getBoundingClientRect();
+        return { what: element.id || element.name || element.textContent.trim(), width: r.width, height: r.height };
+      }).filter((r) => r.width > 0), selector);
+      const small = (found) => found.filter((r) => r.width < 44 || r.height < 44);
+      const bar = await targets('#bar button');
+      assert.ok(bar.length >= 1);
+      assert.deepEqual(small(bar), [], 'the page\'s controls');
+      if (page.touchScreen) await page.tap('#menu'); else await page.click('#menu');
+      await page.waitForSelector('#menu-dialog[open]');
+      const chooser = await targets('#menu-dialog a, #menu-dialog button, #menu-dialog input');
+      assert.ok(chooser.length >= 9, 'four boards, three numbers, Play and Back');
+      assert.deepEqual(small(chooser), [], 'the board choice\'s');
+      const dialog = await page.evaluate(() => {
+        const d = document.getElementById('menu-dialog');
+        const r = d.getBoundingClientRect();
+        return { scroll: d.scrollHeight, room: d.clientHeight, top: r.top, bottom: r.bottom };
+      });
+      assert.ok(dialog.top >= 0 && dialog.bottom <= height, `the dialog on the screen: ${JSON.stringify(dialog)}`);
+      if (screen.viewport === PHONE_TURNED || screen.viewport === TABLET || screen.viewport === TABLET_TURNED) {
+        assert.ok(dialog.scroll <= dialog.room, `the choice needs ${dialog.scroll} px of ${dialog.room}: it scrolls`);
+      }
+      await close(page);
+    });
+  }
+});
+
 describe('how to play on a phone', () => {
   test('a few lines outside the canvas, one centred block with the status lines and the board', async () => {
     const page = await open('?9+9+10', onPhone(PHONE));
