@@ -827,7 +827,24 @@ describe('a page that installs and works offline', () => {
         const image = new Image();
         image.src = new URL(icon.src, link.href);
         await image.decode();
-        icons.push([icon.sizes, image.naturalWidth, image.naturalHeight]);
+        // A launcher that masks keeps the middle circle of 80 % of the width:
+        // the mark within it, opaque black from there to the edges.
+        const size = image.naturalWidth;
+        const drawn = document.createElement('canvas');
+        drawn.width = drawn.height = size;
+        const context = drawn.getContext('2d');
+        context.drawImage(image, 0, 0);
+        const pixels = context.getImageData(0, 0, size, size).data;
+        let outside = 0;
+        for (let y = 0; y < size; y++) {
+          for (let x = 0; x < size; x++) {
+            const i = (y * size + x) * 4;
+            const black = pixels[i] === 0 && pixels[i + 1] === 0 && pixels[i + 2] === 0 && pixels[i + 3] === 255;
+            if (Math.hypot(x + 0.5 - size / 2, y + 0.5 - size / 2) > 0.4 * size && !black) outside++;
+          }
+        }
+        icons.push([icon.sizes, icon.purpose || 'any', image.naturalWidth, image.naturalHeight,
+                    outside === 0 ? 'black round the safe circle' : 'drawn past the safe circle']);
       }
       // Each shortcut's address, as the installed page would open it, and
       // the address the page's own board choice of that name opens.
@@ -843,7 +860,11 @@ describe('a page that installs and works offline', () => {
       display: 'standalone',
       theme: '#000000',
       name: 'minehunt',
-      icons: [['192x192', 192, 192], ['512x512', 512, 512]],
+      icons: [
+        ['192x192', 'any', 192, 192, 'drawn past the safe circle'],
+        ['512x512', 'any', 512, 512, 'drawn past the safe circle'],
+        ['512x512', 'maskable', 512, 512, 'black round the safe circle'],
+      ],
       shortcuts: [
         ['9 × 9 board, 10 mines', '?9+9+10', '9 9 10'],
         ['16 × 16 board, 40 mines', '?16+16+40', '16 16 40'],
