@@ -987,13 +987,22 @@ describe('a slow link', () => {
         const [navigation] = performance.getEntriesByType('navigation');
         const frame = performance.getEntriesByName('first-frame')[0].startTime;
         const changes = window.loadingSeen;
+        const others = performance.getEntriesByType('resource').map((entry) => entry.responseEnd);
         return changes.length > 0 && !changes[changes.length - 1].shown &&
-               { arrived: navigation.responseEnd, frame, changes, shown: !document.getElementById('stage').hidden };
+               { arrived: navigation.responseEnd, read: navigation.domInteractive, firstOther: Math.min(...others), frame, changes,
+                 shown: !document.getElementById('stage').hidden };
       });
-      t.diagnostic(`page arrived at ${seen.arrived.toFixed(0)} ms, loading shown ${JSON.stringify(seen.changes)}, first picture at ${seen.frame.toFixed(0)} ms`);
+      t.diagnostic(`the page arrived at ${seen.arrived.toFixed(0)} ms and was read at ${seen.read.toFixed(0)} ms, ` +
+                   `another file first at ${seen.firstOther.toFixed(0)} ms; loading shown ${JSON.stringify(seen.changes)}, ` +
+                   `first picture at ${seen.frame.toFixed(0)} ms`);
       const shownAt = seen.changes.find((change) => change.shown);
       assert.ok(shownAt, 'the page said it was loading');
-      assert.ok(shownAt.at - seen.arrived <= 100, `said ${(shownAt.at - seen.arrived).toFixed(0)} ms after the page arrived`);
+      // Said from the page alone: before any other file has come, within
+      // 100 ms of the page having arrived and been read (a busy machine
+      // may take a while to read it; that is not the link's doing).
+      assert.ok(shownAt.at < seen.firstOther, `said at ${shownAt.at.toFixed(0)} ms, once another file had come`);
+      const ready = Math.max(seen.arrived, seen.read);
+      assert.ok(shownAt.at - ready <= 100, `said ${(shownAt.at - ready).toFixed(0)} ms after the page was read`);
       const shownChanges = seen.changes.filter((change) => change.shown);
       assert.equal(shownChanges.length, 1, 'said once, without a break');
       const gone = seen.changes[seen.changes.indexOf(shownAt) + 1];
