@@ -10,7 +10,7 @@
 #   make bench     release build, then the performance table
 #   make fuzz      the fuzz targets, a few minutes each (FUZZ_SECONDS)
 #   make web       the browser build in build/web; make serve serves it on
-#                  127.0.0.1:PORT (8000)
+#                  127.0.0.1:PORT (8000), compressed
 #   make package   the .deb; make install PREFIX=... installs
 #   make windows   build/windows/minehunt.exe, its zip and its installer
 #                  (.msi), cross-compiled with MinGW-w64 and packed with wixl
@@ -57,8 +57,7 @@ web:
 	@$(BUILDS) web-build
 
 serve: web
-	@echo "serving minehunt at http://127.0.0.1:$(PORT)/ (Ctrl+C stops)"
-	@python3 -m http.server --bind 127.0.0.1 --directory build/web $(PORT)
+	@scripts/serve.py build/web $(PORT)
 
 package:
 	@scripts/setup.sh package

@@ -6,11 +6,17 @@
 // classic three, the default, numbers of one's own) before a game, during
 // and between games and after the program has ended, and shows the bytes
 // the program writes and how it ended. A board chosen is a command line:
-// the program starts again with it.
+// the program starts again with it. Until the first picture it says that
+// the game is loading. For a screen reader it names the canvas with the
+// board and the mines left to mark, and says the end of each game once,
+// won or lost with its time, in a polite live region; the words for what
+// to do next are the device's: taps on a touch screen, keys elsewhere.
 'use strict';
 
 (function () {
   const stage = document.getElementById('stage');
+  const loading = document.getElementById('loading');
+  const said = document.getElementById('said');
   const boardView = document.getElementById('board-view');
   const canvas = document.getElementById('screen');
   const statusView = document.getElementById('status');
@@ -88,7 +94,10 @@
     return { x0: 0, y0: middle - 15, x1: 88, y1: middle + 15 };
   }
 
-  const BAR = 48; // CSS px kept free for the page's controls, along the top or the right
+  const BAR = 52; // CSS px kept free for the page's controls, along the top or the right
+  // The CSS px the phone view keeps clear at every edge of the screen: 12 on
+  // a phone, a little more on a tablet.
+  const edgeOf = (width, height) => Math.max(12, Math.round(Math.min(width, height) * 0.03));
   const STATUS_SCALE = 2; // the status lines at least this large where it costs the board nothing
   const GAP = 16; // CSS px between the board and the lines on how to play
 
@@ -146,9 +155,10 @@
     const sw = s.x1 - s.x0;
     const sh = s.y1 - s.y0;
     let best = null;
+    const EDGE = edgeOf(width, height);
     const rooms = [
-      { left: 0, top: BAR, width, height: height - BAR, bar: 'top' },
-      { left: 0, top: 0, width: width - BAR, height, bar: 'side' },
+      { left: EDGE, top: BAR, width: width - 2 * EDGE, height: height - BAR - EDGE, bar: 'top' },
+      { left: EDGE, top: EDGE, width: width - BAR - EDGE, height: height - 2 * EDGE, bar: 'side' },
     ];
     for (const room of rooms) {
       for (const above of [true, false]) {
@@ -184,7 +194,7 @@
     const { room } = l;
     bar.dataset.place = room.bar;
     controls.hidden = false;
-    const belowWidth = Math.min(room.width - 16, Math.max(l.groupW, 300));
+    const belowWidth = Math.min(room.width, Math.max(l.groupW, 300));
     const belowHeight = controlsHeight(belowWidth);
     let blockH = l.groupH;
     let controlsAt = null;
@@ -254,16 +264,23 @@
     context.drawImage(canvas, s.x0, s.y0, statusView.width, statusView.height, 0, 0, statusView.width, statusView.height);
   }
 
-  // The program's text is fixed: its lines are never wrapped, so on a
-  // narrow screen the font is made smaller until the longest line fits.
+  // The program's text is fixed: its lines are never wrapped (they are a
+  // table, aligned in columns), so on a narrow screen the font is made
+  // smaller until the longest line fits, but never below READABLE: past
+  // that the text scrolls sideways in its own block, the page itself not.
+  const READABLE = 12;
   function fitConsole() {
     written.style.fontSize = '';
     const room = written.clientWidth;
     if (room <= 0 || written.scrollWidth <= room) return;
     let size = (parseFloat(getComputedStyle(written).fontSize) * room) / written.scrollWidth;
+    if (size <= READABLE) {
+      written.style.fontSize = READABLE + 'px';
+      return;
+    }
     written.style.fontSize = size + 'px';
     // Glyph widths need not scale exactly with the size: a few small steps more.
-    for (let tries = 0; tries < 20 && written.scrollWidth > written.clientWidth; tries++) {
+    for (let tries = 0; tries < 20 && written.scrollWidth > written.clientWidth && size * 0.98 >= READABLE; tries++) {
       size *= 0.98;
       written.style.fontSize = size + 'px';
     }
@@ -344,8 +361,29 @@
     dialog.showModal();
   }
 
+  // What the canvas shows, as its name: the board and the mines left to
+  // mark (the status line's count; below zero when more are marked).
+  const plural = (count, one, many) => `${count} ${count === 1 || count === -1 ? one : many}`;
+  function nameBoard(columns, rows, mines, left) {
+    canvas.setAttribute('aria-label', `${columns} × ${rows} board, ${plural(mines, 'mine', 'mines')}, ${left} left to mark`);
+  }
+
+  // A game's end, said once in the live region, with what to do next as
+  // the title says it; null when the next game begins, which empties it.
+  function sayEnd(end) {
+    if (end === null) {
+      said.textContent = '';
+      return;
+    }
+    const time = plural(end.seconds, 'second', 'seconds');
+    const next = touchFirst() ? 'Tap the board for a new game.' : 'Press a key for a new game, Esc to quit.';
+    said.textContent = (end.won ? `Won in ${time}. ` : `Lost: a mine, after ${time}. `) + next;
+  }
+
   function ended(message) {
     mode = 'ended';
+    loading.hidden = true;
+    said.textContent = '';
     if (dialog.open) dialog.close();
     stage.hidden = true;
     text.hidden = false;
@@ -425,12 +463,14 @@
   function start() {
     if (started) return;
     started = true;
+    loading.hidden = false;
     createMinehunt({
       arguments: commandLine(),
       thisProgram: 'minehunt',
       canvas: canvas,
       showScreen() {
         stage.hidden = false;
+        loading.hidden = true;
         fit();
         if (!performance.getEntriesByName('first-frame').length) {
           performance.mark('first-frame');
@@ -447,6 +487,8 @@
         status = { x0, y0, x1, y1 };
       },
       presented: copyStatus,
+      boardWords: nameBoard,
+      endWords: sayEnd,
       toggleFullscreen,
       writeText: write,
       onExit(status) {
@@ -471,6 +513,7 @@
   // the choice is made. Loaded again after that, it starts at once.
   if (touchFirst() && queryWords().length === 0 && !(history.state && history.state.chosen)) {
     mode = 'before';
+    loading.hidden = true;
     prepareChooser();
     dialog.appendChild(chooser);
     dialog.showModal();

@@ -24,6 +24,7 @@ void reset_program_state()
     field = nullptr;
     closed_safe = 0;
     mines_left = 0;
+    last_game = {false, false, 0};
     mouse_x = 0;
     mouse_y = 0;
     mouse_buttons = 0;

@@ -11,6 +11,7 @@
 #include "view/view.h"
 
 int16_t mines_left = 0;
+game_outcome last_game = {false, false, 0};
 
 namespace {
 
@@ -35,6 +36,7 @@ int16_t play_game()
 
     mouse_show();
     start_status(status);
+    last_game = {false, false, 0};
 
     for (;;) {
         if (key_waiting()) {
@@ -43,6 +45,7 @@ int16_t play_game()
         if (closed_safe == 0 && mouse_buttons == 0) {
             draw_win_status(status);
             flag_mines();
+            last_game = {true, true, status.elapsed};
             return finish();
         }
         refresh_status(status);
@@ -97,6 +100,7 @@ int16_t play_game()
         } else if (mouse_buttons == 0 && !square.opened && square.pressed && square.mark != MARK_MINE) {
             if (square.content == MINE) {
                 show_mines();
+                last_game = {true, false, status.elapsed};
                 return finish();
             }
             open_square(column, row);
@@ -104,6 +108,7 @@ int16_t play_game()
             both_latch = 3;
             if (open_surrounding(column, row)) {
                 show_mines();
+                last_game = {true, false, status.elapsed};
                 return finish();
             }
         }

@@ -7,6 +7,16 @@
 // mine_count less the squares carrying the mine mark.
 extern int16_t mines_left;
 
+// How the last game ended, for a host that says it in words: set as its end
+// display is drawn, cleared as the next game begins (a game ended by a key
+// is not over in this sense).
+struct game_outcome {
+    bool over;       // won or lost
+    bool won;
+    int16_t seconds; // what the time line showed at the end
+};
+extern game_outcome last_game;
+
 // Plays one game; returns the code 0..255 of the key that ended it.
 int16_t play_game();
 

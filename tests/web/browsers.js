@@ -206,6 +206,23 @@ async function chromium({ chromiumPath }) {
     }
     _resize(width, height) { return this.page.setViewportSize({ width, height }); }
     _close() { return this.context.close(); }
+    // The page's accessibility tree as Chromium gives it to a screen reader:
+    // the nodes not ignored, each with its role, name, live politeness (a
+    // live region's nodes all have it) and the text of the nodes under it.
+    async accessibilityTree() {
+      this.cdp ||= await this.context.newCDPSession(this.page);
+      const { nodes } = await this.cdp.send('Accessibility.getFullAXTree');
+      const byId = new Map(nodes.map((node) => [node.nodeId, node]));
+      const value = (node, name) => ((node.properties || []).find((p) => p.name === name) || { value: {} }).value.value;
+      const text = (node) => (node.role && node.role.value === 'StaticText' ? node.name.value
+        : (node.childIds || []).map((id) => byId.get(id)).filter(Boolean).map(text).join(''));
+      return nodes.filter((node) => !node.ignored).map((node) => ({
+        role: node.role && node.role.value,
+        name: (node.name && node.name.value) || '',
+        live: value(node, 'live') || null,
+        text: text(node),
+      }));
+    }
   }
 
   return {
@@ -260,6 +277,7 @@ async function firefox({ firefoxPath }) {
     name: 'firefox',
     cannot: {
       longAddress: 'Firefox opens no address longer than 1 MiB (network.standard-url.max-length)',
+      accessibilityTree: 'WebDriver BiDi gives no accessibility tree (Chromium\'s is read through the DevTools protocol)',
     },
     Page: FirefoxPage,
     async close() {
@@ -405,6 +423,7 @@ async function webkit({ driverPath }) {
     cannot: {
       touch: 'Xvfb has no touch screen and WebKitWebDriver turns touch actions into mouse events: no finger in WebKitGTK',
       zoom: 'a WebKitGTK window on X has whole device pixels only: no 150 % zoom',
+      accessibilityTree: 'classic WebDriver gives no accessibility tree (Chromium\'s is read through the DevTools protocol)',
     },
     Page: WebKitPage,
     // A page a failed scenario left open is ended here.

@@ -14,6 +14,7 @@ const { describe, test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const { execFileSync, spawn } = require('node:child_process');
 const fs = require('node:fs');
+const os = require('node:os');
 const path = require('node:path');
 
 const { launchEngine, onPath, sleep } = require('./browsers.js');
@@ -29,6 +30,7 @@ const FRAME_WIDTH = 640;
 const FRAME_HEIGHT = 480;
 const SETTLE_MS = 5000; // how long the page may take to show what a step leads to
 const AWAITING = 'minehunt \u2014 a key for a new game, Esc to quit';
+const AWAITING_TAP = 'minehunt \u2014 tap the board for a new game'; // on a touch screen
 
 // The board as the game lays it out: 15-pixel squares from x 100, a board
 // shorter than the screen's default (28 rows from y 30; 20 from y 25 on the
@@ -439,7 +441,10 @@ describe('start-up failures', () => {
     await close(page);
   });
 
-  test('on a 390 px phone the usage text fits by its size, its lines unwrapped, and nothing scrolls sideways', async () => {
+  // A phone's screen is narrower than the text's longest line at any size
+  // that can be read: the text keeps its lines at 12 px at least, its block
+  // scrolling sideways, never the page.
+  test('on a 390 px phone the usage text is readable, its lines unwrapped, and only its own block scrolls sideways', async () => {
     const page = await open('?x', onPhone(PHONE));
     const end = await ending(page);
     assert.equal(end.text, execFileSync(usageProgram).toString('latin1'));
@@ -451,18 +456,20 @@ describe('start-up failures', () => {
         text: [text.scrollWidth, text.clientWidth],
         font: parseFloat(style.fontSize),
         whiteSpace: style.whiteSpace,
+        overflow: style.overflowX,
         lines: Math.round(text.getBoundingClientRect().height / parseFloat(style.lineHeight)),
       };
     });
     assert.ok(shown.page[0] <= PHONE.width && shown.page[1] === PHONE.width, `the page is ${shown.page[0]} px wide`);
-    assert.ok(shown.text[0] <= shown.text[1], `the longest line needs ${shown.text[0]} px of ${shown.text[1]}`);
-    assert.ok(shown.font < 16 && shown.font > 4, `the font is ${shown.font} px`);
+    assert.ok(shown.font >= 12 && shown.font < 16, `the font is ${shown.font} px`);
+    assert.ok(shown.text[1] <= PHONE.width, `the block is ${shown.text[1]} px wide`);
     assert.equal(shown.whiteSpace, 'pre');
     assert.equal(shown.lines, 16, 'the 13 lines and 3 empty ones, none wrapped');
+    assert.equal(shown.overflow, 'auto', 'the block scrolls sideways where its lines are longer');
     if (!page.touchScreen) await page.mouse.move(PHONE.width / 2, PHONE.height / 2);
     await page.mouse.wheel(400, 0);
     await sleep(100);
-    assert.equal(await page.evaluate(() => window.scrollX), 0);
+    assert.equal(await page.evaluate(() => window.scrollX), 0, 'the page does not scroll sideways');
     await close(page);
   });
 
@@ -661,9 +668,9 @@ describe('touch on a phone', () => {
     const b = board(2, 1);
     const f = finger(page);
     await f.tap(b, 0, 0);
-    assert.equal(await settle(() => page.title(), (title) => title === AWAITING), AWAITING, 'won or lost at the first tap');
+    assert.equal(await settle(() => page.title(), (title) => title === AWAITING_TAP), AWAITING_TAP, 'won or lost at the first tap');
     await sleep(300);
-    assert.equal(await page.title(), AWAITING, 'a touch off the board is not the key');
+    assert.equal(await page.title(), AWAITING_TAP, 'a touch off the board is not the key');
     await f.tap(b, 1, 0);
     assert.equal(await settle(() => page.title(), (title) => title === 'minehunt'), 'minehunt');
     assert.deepEqual(await settledAll(page, b, 'R'), all(b, 'R'), 'a new game, its squares untouched by that tap');
@@ -706,7 +713,7 @@ describe('touch on a phone', () => {
     assert.equal(await letterAt(page, b, safe, 0), 'R');
     await f.tap(b, 1, 0);
     assert.equal(await settledSquare(page, b, safe, 0, 'S'), 'S', 'opened around the 1');
-    assert.match(await settle(() => page.title(), (title) => title !== 'minehunt'), /a key for a new game/, 'and won');
+    assert.equal(await settle(() => page.title(), (title) => title !== 'minehunt'), AWAITING_TAP, 'and won');
     await close(page);
 
     const lost = await open('?3+1+1', onPhone(PHONE, stillClock(second)));
@@ -715,7 +722,7 @@ describe('touch on a phone', () => {
     const wanted = ['R', 'R', 'R'];
     wanted[mine] = 'X';
     assert.deepEqual(shown, [wanted.join('')], 'the mine shown on its red block; lost, not won: the safe squares stay closed');
-    assert.match(await lost.title(), /a key for a new game/);
+    assert.equal(await lost.title(), AWAITING_TAP);
     await close(lost);
   });
 });
@@ -820,7 +827,24 @@ describe('a page that installs and works offline', () => {
         const image = new Image();
         image.src = new URL(icon.src, link.href);
         await image.decode();
-        icons.push([icon.sizes, image.naturalWidth, image.naturalHeight]);
+        // A launcher that masks keeps the middle circle of 80 % of the width:
+        // the mark within it, opaque black from there to the edges.
+        const size = image.naturalWidth;
+        const drawn = document.createElement('canvas');
+        drawn.width = drawn.height = size;
+        const context = drawn.getContext('2d');
+        context.drawImage(image, 0, 0);
+        const pixels = context.getImageData(0, 0, size, size).data;
+        let outside = 0;
+        for (let y = 0; y < size; y++) {
+          for (let x = 0; x < size; x++) {
+            const i = (y * size + x) * 4;
+            const black = pixels[i] === 0 && pixels[i + 1] === 0 && pixels[i + 2] === 0 && pixels[i + 3] === 255;
+            if (Math.hypot(x + 0.5 - size / 2, y + 0.5 - size / 2) > 0.4 * size && !black) outside++;
+          }
+        }
+        icons.push([icon.sizes, icon.purpose || 'any', image.naturalWidth, image.naturalHeight,
+                    outside === 0 ? 'black round the safe circle' : 'drawn past the safe circle']);
       }
       // Each shortcut's address, as the installed page would open it, and
       // the address the page's own board choice of that name opens.
@@ -836,7 +860,11 @@ describe('a page that installs and works offline', () => {
       display: 'standalone',
       theme: '#000000',
       name: 'minehunt',
-      icons: [['192x192', 192, 192], ['512x512', 512, 512]],
+      icons: [
+        ['192x192', 'any', 192, 192, 'drawn past the safe circle'],
+        ['512x512', 'any', 512, 512, 'drawn past the safe circle'],
+        ['512x512', 'maskable', 512, 512, 'black round the safe circle'],
+      ],
       shortcuts: [
         ['9 × 9 board, 10 mines', '?9+9+10', '9 9 10'],
         ['16 × 16 board, 40 mines', '?16+16+40', '16 16 40'],
@@ -866,6 +894,196 @@ describe('a page that installs and works offline', () => {
       server.offline = false;
     }
     await close(page);
+  });
+});
+
+// Until the page's worker controls it.
+async function controlled(page) {
+  await page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    if (!navigator.serviceWorker.controller) {
+      await new Promise((resolve) => navigator.serviceWorker.addEventListener('controllerchange', resolve));
+    }
+  });
+}
+
+describe('a new build of the page', () => {
+  // A plain static server sends each file's Last-Modified and no
+  // Cache-Control, so a browser may take a file 30 days old from its HTTP
+  // cache for three days without asking again. The worker of a new build
+  // must still cache that build's files, and the page run them.
+  test('is what the page runs after one reload, whatever the browser keeps in its HTTP cache', async () => {
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'minehunt-page-'));
+    const month = new Date(Date.now() - 30 * 24 * 3600 * 1000);
+    for (const file of fs.readdirSync(site)) {
+      fs.copyFileSync(path.join(site, file), path.join(folder, file));
+      fs.utimesSync(path.join(folder, file), month, month);
+    }
+    const plain = await serveSite(folder, { lastModified: true });
+    let page = null;
+    try {
+      const address = `${plain.origin}/index.html?4+4+-1`;
+      page = await engine.open(address, { viewport: DESKTOP, deviceScaleFactor: 1, touch: false });
+      page.screen = screenOf('');
+      await controlled(page);
+      const cached = await page.evaluate(async () => caches.keys());
+      assert.equal(cached.length, 1, `one cache: ${cached}`);
+      // The next build: its page.js says so, and its worker names its cache anew.
+      fs.appendFileSync(path.join(folder, 'page.js'), "\nwindow.minehuntBuild = 'next';\n");
+      const worker = path.join(folder, 'service-worker.js');
+      const source = fs.readFileSync(worker, 'utf8');
+      assert.match(source, /const CACHE = 'minehunt-[0-9a-f]+';/);
+      fs.writeFileSync(worker, source.replace(/const CACHE = 'minehunt-[0-9a-f]+';/, "const CACHE = 'minehunt-next';"));
+      const asked = plain.requests.length;
+      await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+      // The new worker has taken over once the old build's cache is gone.
+      await page.waitFor(async () => (await caches.keys()).join() === 'minehunt-next');
+      assert.ok(plain.requests.slice(asked).includes('/page.js'), `asked for ${plain.requests.slice(asked)}`);
+      await page.goto(address);
+      await page.waitFor(() => !document.getElementById('stage').hidden);
+      assert.equal(await page.evaluate(() => window.minehuntBuild || 'the old one'), 'next', 'the new build\'s page.js runs');
+      const b = board(4, 4);
+      await parkPointer(page);
+      assert.deepEqual(await settledAll(page, b, 'R'), all(b, 'R'));
+      await click(page, b, 1, 1);
+      await parkPointer(page);
+      assert.deepEqual(await settledAll(page, b, 'S'), all(b, 'S'), 'and plays');
+    } finally {
+      if (page) await close(page);
+      await plain.close();
+      fs.rmSync(folder, { recursive: true, force: true });
+    }
+  });
+});
+
+describe('a slow link', () => {
+  // 400 kbit/s with a 400 ms round trip: the page's files take seconds. A
+  // script of the test's notes, before each frame the engine draws, whether
+  // the page says it is loading; the first picture ends that.
+  test('the page says the game is loading within 100 ms of arriving, until the first picture', async (t) => {
+    const slow = await serveSite(site, { link: { bitsPerSecond: 400000, roundTripMs: 400 } });
+    let page = null;
+    try {
+      const folder = slow.prepare(() => {
+        window.loadingSeen = [];
+        const look = () => {
+          const loading = document.getElementById('loading');
+          const r = loading && loading.getBoundingClientRect();
+          const shown = !!r && r.width > 0 && r.height > 0 && getComputedStyle(loading).visibility === 'visible' &&
+                        loading.textContent.trim() !== '';
+          const at = performance.now();
+          const last = window.loadingSeen[window.loadingSeen.length - 1];
+          if (!last || last.shown !== shown) window.loadingSeen.push({ at, shown });
+          if (!performance.getEntriesByName('first-frame').length || shown) requestAnimationFrame(look);
+        };
+        requestAnimationFrame(look);
+      });
+      page = await engine.open(`${folder}index.html?9+9+10`, { viewport: DESKTOP, deviceScaleFactor: 1, touch: false });
+      page.screen = screenOf('');
+      await page.waitFor(() => performance.getEntriesByName('first-frame').length > 0, undefined, { timeout: 30000 });
+      await player(page).park();
+      assert.deepEqual(await settledAll(page, board(9, 9), 'R'), all(board(9, 9), 'R'));
+      const seen = await page.waitFor(() => {
+        const [navigation] = performance.getEntriesByType('navigation');
+        const frame = performance.getEntriesByName('first-frame')[0].startTime;
+        const changes = window.loadingSeen;
+        const others = performance.getEntriesByType('resource').map((entry) => entry.responseEnd);
+        return changes.length > 0 && !changes[changes.length - 1].shown &&
+               { arrived: navigation.responseEnd, read: navigation.domInteractive, firstOther: Math.min(...others), frame, changes,
+                 shown: !document.getElementById('stage').hidden };
+      });
+      t.diagnostic(`the page arrived at ${seen.arrived.toFixed(0)} ms and was read at ${seen.read.toFixed(0)} ms, ` +
+                   `another file first at ${seen.firstOther.toFixed(0)} ms; loading shown ${JSON.stringify(seen.changes)}, ` +
+                   `first picture at ${seen.frame.toFixed(0)} ms`);
+      const shownAt = seen.changes.find((change) => change.shown);
+      assert.ok(shownAt, 'the page said it was loading');
+      // Said from the page alone: before any other file has come, within
+      // 100 ms of the page having arrived and been read (a busy machine
+      // may take a while to read it; that is not the link's doing).
+      assert.ok(shownAt.at < seen.firstOther, `said at ${shownAt.at.toFixed(0)} ms, once another file had come`);
+      const ready = Math.max(seen.arrived, seen.read);
+      assert.ok(shownAt.at - ready <= 100, `said ${(shownAt.at - ready).toFixed(0)} ms after the page was read`);
+      const shownChanges = seen.changes.filter((change) => change.shown);
+      assert.equal(shownChanges.length, 1, 'said once, without a break');
+      const gone = seen.changes[seen.changes.indexOf(shownAt) + 1];
+      assert.ok(gone.at >= seen.frame - 1, `gone at ${gone.at.toFixed(0)} ms, with the first picture`);
+      assert.ok(seen.frame - shownAt.at > 500, 'the link is slow: the game took its time');
+      assert.equal(seen.shown, true, 'the game shown');
+    } finally {
+      if (page) await close(page);
+      await slow.close();
+    }
+  });
+});
+
+// What a screen reader is given (Chromium's accessibility tree): the
+// canvas's node and the live region's, and every text the region was
+// given, kept by a script of the test's from the page's start.
+async function spoken(page) {
+  const tree = await page.accessibilityTree();
+  const canvas = tree.filter((node) => node.role === 'image' || node.role === 'img' || node.role === 'Canvas')
+    .map((node) => node.name);
+  const regions = tree.filter((node) => node.live === 'polite' && node.role !== 'StaticText' && node.role !== 'InlineTextBox');
+  const said = await page.evaluate(() => window.liveTexts);
+  return { canvas, regions: regions.map((node) => node.text), said };
+}
+
+const keepLiveTexts = () => {
+  window.liveTexts = [];
+  addEventListener('DOMContentLoaded', () => {
+    const region = document.querySelector('[aria-live]');
+    new MutationObserver(() => window.liveTexts.push(region.textContent))
+      .observe(region, { childList: true, characterData: true, subtree: true });
+  });
+};
+
+describe('a screen reader', () => {
+  // The same field in both games: the clock stands still, and each game is
+  // seeded from it. One mine in two squares: the first square opened wins
+  // one game and the other square loses the next, or the other way round.
+  test('hears the canvas named with the board and the mines left, and each game\'s end once', async (t) => {
+    if (!needs(t, 'accessibilityTree')) return;
+    const page = await open('?2+1+1', { prepare: `(${keepLiveTexts})(); Date.now = () => 1700000000000;` });
+    const b = board(2, 1);
+    await parkPointer(page);
+    await settledAll(page, b, 'R');
+    assert.deepEqual((await spoken(page)).canvas, ['2 × 1 board, 1 mine, 1 left to mark']);
+    const ends = [];
+    for (const column of [0, 1]) {
+      await click(page, b, column, 0);
+      await parkPointer(page);
+      const over = await settle(() => squares(page, b), (seen) => /X|M/.test(seen[0]));
+      const won = !over[0].includes('X');
+      const wanted = won ? 'Won in 0 seconds. Press a key for a new game, Esc to quit.'
+                         : 'Lost: a mine, after 0 seconds. Press a key for a new game, Esc to quit.';
+      const heard = await settle(() => spoken(page), (s) => s.regions.join() === wanted);
+      assert.deepEqual(heard.regions, [wanted], `the end said in the polite region: ${over[0]}`);
+      assert.deepEqual(heard.canvas, [`2 × 1 board, 1 mine, ${won ? 0 : 1} left to mark`]);
+      ends.push(won);
+      await page.keyboard.press('n');
+      await settledAll(page, b, 'R');
+      assert.deepEqual((await settle(() => spoken(page), (s) => s.regions.join() === '')).regions, [''], 'emptied for the next game');
+    }
+    assert.deepEqual(ends.sort(), [false, true], 'one game won, one lost');
+    const { said } = await spoken(page);
+    assert.equal(said.filter((text) => text !== '').length, 2, `one saying a game: ${JSON.stringify(said)}`);
+    // A mark changes the name; the seconds do not (the clock runs here).
+    await close(page);
+
+    const running = await open('?3+3+1', { prepare: `(${keepLiveTexts})();` });
+    const r = board(3, 3);
+    await parkPointer(running);
+    await settledAll(running, r, 'R');
+    await click(running, r, 0, 0, 'right');
+    await parkPointer(running);
+    assert.deepEqual((await settle(() => spoken(running), (s) => s.canvas[0].endsWith('0 left to mark'))).canvas,
+                     ['3 × 3 board, 1 mine, 0 left to mark']);
+    const first = await settle(() => picture(running), (p) => p.timeColour === 'red');
+    await settle(() => picture(running), (p) => Number(p.time.slice(7)) >= Number(first.time.slice(7)) + 2);
+    const idle = await spoken(running);
+    assert.deepEqual(idle.said, [], 'nothing said while the seconds go by');
+    assert.deepEqual(idle.canvas, ['3 × 3 board, 1 mine, 0 left to mark']);
+    await close(running);
   });
 });
 
@@ -1131,10 +1349,10 @@ describe('choosing a board', () => {
     const page = await open('?2+1+1', onPhone(PHONE)); // one mine in two squares
     const b = board(2, 1);
     await finger(page).tap(b, 0, 0);
-    assert.equal(await settle(() => page.title(), (title) => title === AWAITING), AWAITING, 'the game is over');
+    assert.equal(await settle(() => page.title(), (title) => title === AWAITING_TAP), AWAITING_TAP, 'the game is over');
     await page.tap('#menu');
     await page.waitForSelector('#menu-dialog[open]');
-    assert.equal(await page.title(), AWAITING, 'a tap on the control is not the key for the next game');
+    assert.equal(await page.title(), AWAITING_TAP, 'a tap on the control is not the key for the next game');
     await page.tap('#default-board');
     await showsBoard(page, '', board(30, 28));
     assert.equal(await page.evaluate(() => document.getElementById('menu-dialog').open), false,
@@ -1169,6 +1387,64 @@ describe('choosing a board', () => {
     await showsBoard(page, '?7+6+-1', board(7, 6));
     await close(page);
   });
+});
+
+// A tablet held upright and on its side, as the phone view serves it.
+const TABLET = { width: 820, height: 1180 };
+const TABLET_TURNED = { width: 1180, height: 820 };
+
+describe('the phone view on every screen it serves', () => {
+  const screens = [
+    { name: 'a phone upright', viewport: PHONE },
+    { name: 'a phone on its side', viewport: PHONE_TURNED },
+    { name: 'a tablet upright', viewport: TABLET },
+    { name: 'a tablet on its side', viewport: TABLET_TURNED },
+  ];
+  // Every edge of the screen is kept clear by the board, the status lines
+  // and the lines on how to play; every control a finger presses is 44 CSS
+  // px each way, in the game and in the board choice; and the choice fits
+  // the screen with nothing to scroll on a phone on its side.
+  for (const screen of screens) {
+    test(`keeps a margin at the edges and targets a finger can press, on ${screen.name}`, async () => {
+      const page = await open('?9+9+10', onPhone(screen.viewport));
+      await player(page).park();
+      await settledAll(page, board(9, 9), 'R');
+      const { width, height } = screen.viewport;
+      const shown = await page.evaluate(() => [...document.querySelectorAll('#board-view, #status, #controls')]
+        .filter((element) => !element.hidden).map((element) => {
+          const r = element.getBoundingClientRect();
+          return { id: element.id, left: r.left, top: r.top, right: r.right, bottom: r.bottom };
+        }));
+      assert.ok(shown.length >= 2, 'the board and the status lines shown');
+      for (const part of shown) {
+        const clear = Math.min(part.left, part.top, width - part.right, height - part.bottom);
+        assert.ok(clear >= 12, `#${part.id} is ${clear.toFixed(1)} px from an edge: ${JSON.stringify(part)}`);
+      }
+      const targets = async (selector) => page.evaluate((s) => [...document.querySelectorAll(s)].map((element) => {
+        const r = element.getBoundingClientRect();
+        return { what: element.id || element.name || element.textContent.trim(), width: r.width, height: r.height };
+      }).filter((r) => r.width > 0), selector);
+      const small = (found) => found.filter((r) => r.width < 44 || r.height < 44);
+      const bar = await targets('#bar button');
+      assert.ok(bar.length >= 1);
+      assert.deepEqual(small(bar), [], 'the page\'s controls');
+      if (page.touchScreen) await page.tap('#menu'); else await page.click('#menu');
+      await page.waitForSelector('#menu-dialog[open]');
+      const chooser = await targets('#menu-dialog a, #menu-dialog button, #menu-dialog input');
+      assert.ok(chooser.length >= 9, 'four boards, three numbers, Play and Back');
+      assert.deepEqual(small(chooser), [], 'the board choice\'s');
+      const dialog = await page.evaluate(() => {
+        const d = document.getElementById('menu-dialog');
+        const r = d.getBoundingClientRect();
+        return { scroll: d.scrollHeight, room: d.clientHeight, top: r.top, bottom: r.bottom };
+      });
+      assert.ok(dialog.top >= 0 && dialog.bottom <= height, `the dialog on the screen: ${JSON.stringify(dialog)}`);
+      if (screen.viewport === PHONE_TURNED || screen.viewport === TABLET || screen.viewport === TABLET_TURNED) {
+        assert.ok(dialog.scroll <= dialog.room, `the choice needs ${dialog.scroll} px of ${dialog.room}: it scrolls`);
+      }
+      await close(page);
+    });
+  }
 });
 
 describe('how to play on a phone', () => {

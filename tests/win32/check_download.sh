@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Checks the Windows downloads as a player opens them: the zip holds the exe,
-# README.txt and LICENSE.txt and nothing else; both texts are plain text with
+# Checks the Windows downloads as a player opens them: the zip holds one
+# folder named after it, with the exe, README.txt and LICENSE.txt in it and
+# nothing else; both texts are plain text with
 # CR LF line ends; the README is written for Windows (no Markdown, no Linux
 # command) and says what a player needs: how to choose a board, the 640 x 350
-# screen, the fullscreen keys, every exit status; the exe and the installer
-# are of the project's version, and the installer has the Start-menu entries
-# for the boards.
+# screen, the fullscreen keys, every exit status, the warning an unsigned
+# exe meets; the exe and the installer are of the project's version, the
+# exe's version information names its maker and copyright, and the
+# installer has the Start-menu entries for the boards, named as the Linux
+# menu names them.
 #   check_download.sh ZIP MSI VERSION
 set -euo pipefail
 
@@ -31,8 +34,13 @@ done
 [ -f "$msi" ] || { echo "check_download.sh: no installer at $msi (wixl builds it: scripts/setup.sh test)" >&2; exit 1; }
 
 (cd "$scratch" && cmake -E tar xf "$zip")
-contents=$(cd "$scratch" && find . -type f | sed 's|^\./||' | sort | tr '\n' ' ')
-[ "$contents" = "LICENSE.txt README.txt minehunt.exe " ] || fail "the zip holds '$contents'"
+folder="minehunt-$version-windows-x86_64"
+contents=$(cd "$scratch" && find . -mindepth 1 | sed 's|^\./||' | sort | tr '\n' ' ')
+[ "$contents" = "$folder $folder/LICENSE.txt $folder/README.txt $folder/minehunt.exe " ] ||
+  fail "the zip holds '$contents'"
+if [ -d "$scratch/$folder" ]; then
+  mv "$scratch/$folder"/* "$scratch/"
+fi
 
 # CR LF at the end of every line, and no CR anywhere else.
 for text in README.txt LICENSE.txt; do
@@ -107,6 +115,12 @@ ERROR: Not enought memory
 Usage is:
 LICENSE.txt
 minehunt-$version-windows-x86_64.msi
+minehunt-$version-windows-x86_64.zip
+Windows protected your PC
+More info
+Run anyway
+Unblock
+"9 × 9 board, 10 mines"
 WANTED
   statuses=$(sed -n 's/^    \([0-9][0-9]*\)  .*/\1/p' <<<"$text" | tr '\n' ' ')
   [ "$statuses" = "0 1 2 3 98 " ] || fail "README.txt lists the exit statuses '$statuses'"
@@ -119,7 +133,10 @@ fi
 exe="$scratch/minehunt.exe"
 if [ -f "$exe" ]; then
   tr -d '\000' <"$exe" >"$scratch/exe-text"
-  for wanted in "FileVersion$version" "ProductVersion$version" "name=\"minehunt\" version=\"$version.0\""; do
+  holder=$(sed -n 's/^Copyright (c) [0-9]* //p' "$scratch/LICENSE.txt" | tr -d '\r' | head -n 1)
+  [ -n "$holder" ] || fail "LICENSE.txt names no copyright holder"
+  for wanted in "FileVersion$version" "ProductVersion$version" "name=\"minehunt\" version=\"$version.0\"" \
+                "CompanyName$holder" "LegalCopyrightCopyright (c) "; do
     grep -qaF -- "$wanted" "$scratch/exe-text" || fail "minehunt.exe does not say $wanted"
   done
 fi
@@ -131,7 +148,7 @@ property() { msiinfo export "$msi" Property | tr -d '\r' | awk -F '\t' -v name="
 files=$(msiinfo export "$msi" File | tr -d '\r' | tail -n +4 | cut -f 3 | sort | tr '\n' ' ')
 [ "$files" = "LICENSE.txt README.txt minehunt.exe " ] || fail "the installer holds '$files'"
 shortcuts=$(msiinfo export "$msi" Shortcut | tr -d '\r' | tail -n +4 | awk -F '\t' '{sub(/^[^|]*\|/, "", $3); print $3 "=" $6}' | sort | tr '\n' ';')
-[ "$shortcuts" = "minehunt 16 x 16, 40 mines=16 16 40;minehunt 30 x 16, 99 mines=30 16 99;minehunt 9 x 9, 10 mines=9 9 10;minehunt=;" ] ||
+[ "$shortcuts" = "16 × 16 board, 40 mines=16 16 40;30 × 16 board, 99 mines=30 16 99;9 × 9 board, 10 mines=9 9 10;minehunt=;" ] ||
   fail "the installer's Start-menu entries are '$shortcuts'"
 
 if [ "$failures" -ne 0 ]; then

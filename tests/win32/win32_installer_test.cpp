@@ -169,9 +169,9 @@ TEST_F(Win32Installer, InstallsStartsEveryBoardFromTheStartMenuAndUninstallsLeav
 
     const std::vector<menu_entry> entries{
         {"minehunt", "", 30, 28, 134},
-        {"minehunt 9 x 9, 10 mines", "9 9 10", 9, 9, 10},
-        {"minehunt 16 x 16, 40 mines", "16 16 40", 16, 16, 40},
-        {"minehunt 30 x 16, 99 mines", "30 16 99", 30, 16, 99},
+        {"9 \u00D7 9 board, 10 mines", "9 9 10", 9, 9, 10},
+        {"16 \u00D7 16 board, 40 mines", "16 16 40", 16, 16, 40},
+        {"30 \u00D7 16 board, 99 mines", "30 16 99", 30, 16, 99},
     };
     fs::path menu = menu_folder();
     ASSERT_FALSE(menu.empty()) << "no minehunt folder in the Start menu";

@@ -18,6 +18,7 @@
 #include "hosts/common/window_layout.h"
 #include "hosts/web/web_touch.h"
 #include "hosts/web/web_video.h"
+#include "hosts/web/web_words.h"
 #include "platform/host.h"
 #include "platform/input.h"
 
@@ -92,9 +93,10 @@ EM_JS(void, web_status_rect, (int x0, int y0, int x1, int y1), {
 });
 
 // The page's title says what to do while the game waits for the key after
-// a game, as the window's does.
-EM_JS(void, web_page_title, (const char* title), {
-    document.title = UTF8ToString(title);
+// a game, as the window's does; in taps where the screen is touched first.
+EM_JS(void, web_page_title, (const char* title, const char* by_touch), {
+    const touch = typeof matchMedia == 'function' && matchMedia('(pointer: coarse)').matches;
+    document.title = UTF8ToString(touch ? by_touch : title);
 });
 
 namespace {
@@ -223,12 +225,14 @@ void host_present(const host_frame& frame)
         shown = true;
     }
     web_canvas_presented();
+    web_words_presented();
 }
 
 void host_awaiting_key(bool awaiting)
 {
-    web_page_title(window_title(awaiting));
+    web_page_title(window_title(awaiting), touch_title(awaiting));
     touch_awaiting_key(awaiting);
+    web_words_awaiting_key(awaiting);
 }
 
 void host_pointer_range(int16_t x_min, int16_t y_min, int16_t x_max, int16_t y_max)

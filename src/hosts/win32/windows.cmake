@@ -12,6 +12,13 @@ if(MINEHUNT_WIN32)
   set(MINEHUNT_WINDOWS_ICON "" CACHE FILEPATH "The .ico file for minehunt.exe (the native target minehunt_windows_icon)")
   set(MINEHUNT_VERSION_COMMAS "${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${PROJECT_VERSION_PATCH},0")
   set(MINEHUNT_VERSION_QUAD "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.0")
+  # The copyright holder and line of the version information are the
+  # licence's own.
+  file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE MINEHUNT_COPYRIGHT REGEX "^Copyright \\(c\\) [0-9]+ .+$" LIMIT_COUNT 1)
+  string(REGEX REPLACE "^Copyright \\(c\\) [0-9]+ " "" MINEHUNT_COMPANY "${MINEHUNT_COPYRIGHT}")
+  if(NOT MINEHUNT_COPYRIGHT)
+    message(FATAL_ERROR "LICENSE has no line 'Copyright (c) YEAR HOLDER' for the exe's version information")
+  endif()
   set(MINEHUNT_MANIFEST_FILE ${CMAKE_BINARY_DIR}/minehunt.manifest)
   configure_file(${win32_source}/minehunt.manifest ${MINEHUNT_MANIFEST_FILE} @ONLY)
   if(NOT EXISTS "${MINEHUNT_WINDOWS_ICON}")
@@ -47,17 +54,20 @@ if(MINEHUNT_WIN32)
       VERBATIM)
   endforeach()
 
+  # The zip's files in one folder named after it, so extracting it where
+  # other files lie (Downloads) scatters nothing.
   set(zip_folder ${CMAKE_BINARY_DIR}/zip)
+  set(zip_inner ${zip_folder}/${package_name})
   set(zip_file ${CMAKE_BINARY_DIR}/${package_name}.zip)
   add_custom_command(
     OUTPUT ${zip_file}
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${zip_folder}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${zip_folder}
-    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:minehunt> ${zip_folder}/minehunt.exe
-    COMMAND ${CMAKE_COMMAND} -E copy ${text_files} ${zip_folder}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${zip_inner}
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:minehunt> ${zip_inner}/minehunt.exe
+    COMMAND ${CMAKE_COMMAND} -E copy ${text_files} ${zip_inner}
     COMMAND ${CMAKE_COMMAND} -E rm -f ${zip_file}
     COMMAND ${CMAKE_COMMAND} -E chdir ${zip_folder}
-            ${CMAKE_COMMAND} -E tar cf ${zip_file} --format=zip minehunt.exe README.txt LICENSE.txt
+            ${CMAKE_COMMAND} -E tar cf ${zip_file} --format=zip ${package_name}
     DEPENDS minehunt ${text_files}
     COMMENT "Packing the Windows zip"
     VERBATIM)
