@@ -182,25 +182,51 @@ TEST(FillEllipse, OutlineInDrawingColourInsideInFillColour)
 
 TEST(Text, PaintsOnlyTheGlyphsSetPixels)
 {
-    enter_graphics();
-    setfillstyle(SOLID_FILL, LIGHTGRAY);
-    bar(0, 0, 40, 40);
-    setcolor(BLACK);
-    settextjustify(LEFT_TEXT, TOP_TEXT);
-    outtextxy(10, 10, "*");
-    int black = 0;
-    for (int16_t y = 0; y <= 40; y++) {
-        for (int16_t x = 0; x <= 40; x++) {
-            uint8_t p = pixel_at(x, y);
-            ASSERT_TRUE(p == BLACK || p == LIGHTGRAY);
-            if (p == BLACK) {
-                black++;
-                EXPECT_TRUE(x >= 10 && x < 18 && y >= 10 && y < 18) << x << "," << y;
+    // Each character drawn alone at (10, 10) over a light grey face. The
+    // half blocks say by themselves which half of the cell is set; the
+    // letters are checked pixel for pixel against the font, whose rows hold
+    // their leftmost pixel in bit 7: a glyph drawn mirrored or upside down
+    // paints the other half, or a letter's other side.
+    struct drawn_character {
+        uint8_t code;
+        int columns_from, columns_to, rows_from, rows_to; // the set part of the cell; all -1 to read the font
+    };
+    const drawn_character characters[] = {
+        {221, 0, 4, 0, 8}, // left half block
+        {222, 4, 8, 0, 8}, // right half block
+        {223, 0, 8, 0, 4}, // upper half block
+        {220, 0, 8, 4, 8}, // lower half block
+        {'F', -1, -1, -1, -1},
+        {'7', -1, -1, -1, -1},
+        {'*', -1, -1, -1, -1},
+    };
+    for (const drawn_character& c : characters) {
+        enter_graphics();
+        setfillstyle(SOLID_FILL, LIGHTGRAY);
+        bar(0, 0, 40, 40);
+        setcolor(BLACK);
+        settextjustify(LEFT_TEXT, TOP_TEXT);
+        const char text[2] = {static_cast<char>(c.code), 0};
+        outtextxy(10, 10, text);
+        int black = 0;
+        for (int16_t y = 0; y <= 40; y++) {
+            for (int16_t x = 0; x <= 40; x++) {
+                uint8_t p = pixel_at(x, y);
+                ASSERT_TRUE(p == BLACK || p == LIGHTGRAY) << "character " << int{c.code} << " at " << x << "," << y;
+                const int column = x - 10, row = y - 10;
+                bool set = false;
+                if (column >= 0 && column < 8 && row >= 0 && row < 8) {
+                    set = c.columns_from < 0 ? (font8x8[c.code][row] >> (7 - column) & 1) != 0
+                                             : column >= c.columns_from && column < c.columns_to &&
+                                                   row >= c.rows_from && row < c.rows_to;
+                }
+                EXPECT_EQ(p == BLACK, set) << "character " << int{c.code} << ", cell pixel " << column << "," << row;
+                black += p == BLACK;
             }
         }
+        EXPECT_GT(black, 4) << "character " << int{c.code};
+        EXPECT_LT(black, 64) << "character " << int{c.code} << ": the unset pixels of the glyph keep the face colour";
     }
-    EXPECT_GT(black, 4);
-    EXPECT_LT(black, 64) << "the unset pixels of the glyph keep the face colour";
 }
 
 TEST(Text, CentredCellStartsFourLeftAndFourUp)

@@ -221,7 +221,18 @@ TEST_P(click_storm_test, LosesNoClick)
         }
         return mines_line(frame) == expected_line;
     };
-    bool counted = wait_for_picture(all_counted, 240000);
+    // The pointer parked after the storm is the last event sent: once the
+    // arrow rests where it took it, the game has read every click before it
+    // and drawn what they did. Only then are the marks judged, so a lost
+    // click shows as soon as the game has caught up.
+    bool caught_up = wait_for_picture(
+        [&](const frame_picture& frame) {
+            return frame.pointer_seen && frame.pointer_x == board.pointer_right() &&
+                   frame.pointer_y == board.pointer_bottom();
+        },
+        240000);
+    EXPECT_TRUE(caught_up) << "the game never caught up with the storm: the parked pointer's arrow never showed";
+    bool counted = wait_for_picture(all_counted);
     double done_ms = milliseconds_since(began);
     if (!counted) {
         const frame_picture& frame = last_picture();
@@ -244,8 +255,8 @@ TEST_P(click_storm_test, LosesNoClick)
                       << "\n  mines line '" << mines_line(frame) << "', expected '" << expected_line << "'";
     }
     EXPECT_FALSE(game().ended()) << "the game " << wait_for_exit(0).describe();
-    std::printf("%d right clicks (%d X events) sent in %.0f ms, every one counted %.0f ms after the first\n", total,
-                2 * total + squares, sent_ms, done_ms);
+    std::printf("%d right clicks (%d X events) sent in %.0f ms, %s %.0f ms after the first\n", total,
+                2 * total + squares, sent_ms, counted ? "every one counted" : "the game caught up", done_ms);
     RecordProperty("clicks", total);
 }
 

@@ -175,13 +175,45 @@ INSTANTIATE_TEST_SUITE_P(, WindowResize,
                                            resize_case{"AfterAWin", resize_state::game_won}),
                          [](const ::testing::TestParamInfo<resize_case>& tested) { return tested.param.name; });
 
-class WindowKeyStorm : public window_test, public ::testing::WithParamInterface<board_case> {};
+// A key storm: the board, a click that puts the game in a state any key
+// changes (none for a board whose every game is won as it starts), how that
+// state looks, and how the game looks once the keys have been read.
+struct key_storm_case {
+    const char* name;
+    std::vector<std::string> args;
+    int click_button, click_column, click_row; // click_button 0: no click
+    bool (*before)(const frame_picture&);
+    bool (*after)(const frame_picture&);
+};
+
+// The 5 x 5 mine-free board with square 1,3 mine-marked.
+bool mine_free_game_with_a_mark(const frame_picture& frame)
+{
+    board_geometry board = board_of(5, 5);
+    return every_square(frame, board, square_look::raised) && mark_of(frame, board, 1, 3) == square_mark::mine &&
+           mines_line(frame) == "Mines:   -2";
+}
+
+// The 5 x 5 mine-free board opened whole by a click: won, waiting for a key.
+bool mine_free_game_won(const frame_picture& frame)
+{
+    return every_square(frame, board_of(5, 5), square_look::sunken) && time_shown(frame, LIGHTGREEN) >= 0;
+}
+
+class WindowKeyStorm : public window_test, public ::testing::WithParamInterface<key_storm_case> {};
 
 TEST_P(WindowKeyStorm, HundredsOfKeysThenEscEndTheProgram)
 {
-    start(GetParam().args);
+    const key_storm_case& c = GetParam();
+    start(c.args);
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(wait_for_picture(GetParam().ready));
+    if (c.click_button != 0) {
+        board_geometry board = board_of(5, 5);
+        point_at_square(board, c.click_column, c.click_row, 12, 12);
+        xdotool({"click", std::to_string(c.click_button)});
+    }
+    ASSERT_TRUE(wait_for_picture(c.before)) << "the game never reached the state the keys come in"
+                                            << board_map(last_picture(), board_of(5, 5));
     // Each key starts a new game, over and over.
     std::string keys;
     while (keys.size() < 400) {
@@ -189,16 +221,24 @@ TEST_P(WindowKeyStorm, HundredsOfKeysThenEscEndTheProgram)
     }
     keys.resize(400);
     xdotool({"type", "--delay", "1", keys});
-    EXPECT_TRUE(wait_for_picture(GetParam().ready)) << "no game showing after the keys";
+    EXPECT_TRUE(wait_for_picture(c.after)) << "no new game showing after the keys: were they lost?"
+                                           << board_map(last_picture(), board_of(5, 5)) << "\nmines line '"
+                                           << mines_line(last_picture()) << "'";
     EXPECT_FALSE(game().ended()) << "the keys ended the program";
     xdotool({"key", "Escape"});
     expect_exit_status(0, 2 * EFFECT_TIMEOUT_MS);
 }
 
-INSTANTIATE_TEST_SUITE_P(, WindowKeyStorm,
-                         ::testing::Values(board_case{"DuringGames", {"5", "5", "-1"}, mine_free_game_under_way},
-                                           board_case{"AfterWins", {"2", "2", "4"}, won_board_of_mines}),
-                         case_name);
+// A marked game and a won one show each key's new game; on the board of
+// mines every game is won as it starts and looks as the one before, so
+// there the keys are only seen not to end or stop the program.
+INSTANTIATE_TEST_SUITE_P(
+    , WindowKeyStorm,
+    ::testing::Values(
+        key_storm_case{"DuringGames", {"5", "5", "-1"}, 3, 1, 3, mine_free_game_with_a_mark, mine_free_game_under_way},
+        key_storm_case{"AfterWins", {"5", "5", "-1"}, 1, 2, 2, mine_free_game_won, mine_free_game_under_way},
+        key_storm_case{"AfterWinsOnABoardOfMines", {"2", "2", "4"}, 0, 0, 0, won_board_of_mines, won_board_of_mines}),
+    [](const ::testing::TestParamInfo<key_storm_case>& tested) { return std::string(tested.param.name); });
 
 TEST_F(WindowHost, RightClickStormsLoseNoClick)
 {

@@ -67,6 +67,14 @@ void window_test::play_release_outside_the_window()
     window_point(board.x0(2) + 7, board.y0(2) + 7, wx, wy);
     int x = at.x + wx;
     xdotool({"mousemove", std::to_string(x), std::to_string(screen.height - 1)});
+    // The button is let go once the game shows the press moved, as a hand
+    // moving the mouse would be seen holding it down on the way. Sent before
+    // that, on a busy machine the move and the release reach one reading of
+    // the mouse together: the pointer is then on a square it never pressed
+    // and, by the game's rules, the release opens nothing.
+    EXPECT_TRUE(wait_for_picture([&](const frame_picture& frame) {
+        return look_of(frame, board, 2, 4) == square_look::sunken && look_of(frame, board, 2, 2) == square_look::raised;
+    })) << "the press did not follow the pointer out of the window" << board_map(last_picture(), board);
     xdotool({"mouseup", "1"});
     EXPECT_TRUE(wait_for_picture([&](const frame_picture& frame) {
         return every_square(frame, board, square_look::sunken);

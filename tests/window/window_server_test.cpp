@@ -53,6 +53,25 @@ TEST_P(WindowServerKinds, PlaysPixelForPixelSendingOnlyWhatChanged)
     start({"5", "5", "-1"}, {"MINEHUNT_TRACE=" + trace});
     ASSERT_FALSE(HasFatalFailure());
     play_right_clicks_cycle_the_marks();
+    // The arrow follows the pointer from square to square: each move sends
+    // where the arrow was and where it is now, and both must reach the
+    // screen, the square left behind drawn whole again.
+    const board_geometry board = board_of(5, 5);
+    struct stop {
+        int column, row;
+    };
+    for (const stop& at : {stop{0, 0}, stop{4, 4}, stop{2, 1}, stop{1, 3}}) {
+        point_at_square(board, at.column, at.row, 12, 12);
+        EXPECT_TRUE(wait_for_picture([&](const frame_picture& frame) {
+            return frame.pointer_seen && frame.pointer_x == board.x0(at.column) + 12 &&
+                   frame.pointer_y == board.y0(at.row) + 12 && every_square(frame, board, square_look::raised) &&
+                   mark_of(frame, board, 1, 3) == square_mark::mine;
+        })) << "with the pointer on square " << at.column << "," << at.row << " the arrow is "
+            << (last_picture().pointer_seen ? "at " + std::to_string(last_picture().pointer_x) + "," +
+                                                  std::to_string(last_picture().pointer_y)
+                                            : std::string("not seen"))
+            << board_map(last_picture(), board);
+    }
     xdotool({"key", "n"}); // a new game, for the flood
     ASSERT_TRUE(wait_for_picture([](const frame_picture& frame) {
         return every_square(frame, board_of(5, 5), square_look::raised) &&
