@@ -181,6 +181,7 @@ INSTANTIATE_TEST_SUITE_P(, WindowResize,
 struct key_storm_case {
     const char* name;
     std::vector<std::string> args;
+    int columns, rows;
     int click_button, click_column, click_row; // click_button 0: no click
     bool (*before)(const frame_picture&);
     bool (*after)(const frame_picture&);
@@ -194,10 +195,18 @@ bool mine_free_game_with_a_mark(const frame_picture& frame)
            mines_line(frame) == "Mines:   -2";
 }
 
-// The 5 x 5 mine-free board opened whole by a click: won, waiting for a key.
-bool mine_free_game_won(const frame_picture& frame)
+// The 2 x 3 board, whose default count is no mine, opened whole by a click:
+// won, waiting for a key. (A board of -1 mines places none but is never
+// won: it counts one square more than it holds as mine-free.)
+bool board_of_no_mines_won(const frame_picture& frame)
 {
-    return every_square(frame, board_of(5, 5), square_look::sunken) && time_shown(frame, LIGHTGREEN) >= 0;
+    return every_square(frame, board_of(2, 3), square_look::sunken) && time_shown(frame, LIGHTGREEN) >= 0;
+}
+
+// A new game on it: every square closed again.
+bool board_of_no_mines_under_way(const frame_picture& frame)
+{
+    return every_square(frame, board_of(2, 3), square_look::raised);
 }
 
 class WindowKeyStorm : public window_test, public ::testing::WithParamInterface<key_storm_case> {};
@@ -208,12 +217,12 @@ TEST_P(WindowKeyStorm, HundredsOfKeysThenEscEndTheProgram)
     start(c.args);
     ASSERT_FALSE(HasFatalFailure());
     if (c.click_button != 0) {
-        board_geometry board = board_of(5, 5);
+        board_geometry board = board_of(c.columns, c.rows);
         point_at_square(board, c.click_column, c.click_row, 12, 12);
         xdotool({"click", std::to_string(c.click_button)});
     }
     ASSERT_TRUE(wait_for_picture(c.before)) << "the game never reached the state the keys come in"
-                                            << board_map(last_picture(), board_of(5, 5));
+                                            << board_map(last_picture(), board_of(c.columns, c.rows));
     // Each key starts a new game, over and over.
     std::string keys;
     while (keys.size() < 400) {
@@ -222,7 +231,7 @@ TEST_P(WindowKeyStorm, HundredsOfKeysThenEscEndTheProgram)
     keys.resize(400);
     xdotool({"type", "--delay", "1", keys});
     EXPECT_TRUE(wait_for_picture(c.after)) << "no new game showing after the keys: were they lost?"
-                                           << board_map(last_picture(), board_of(5, 5)) << "\nmines line '"
+                                           << board_map(last_picture(), board_of(c.columns, c.rows)) << "\nmines line '"
                                            << mines_line(last_picture()) << "'";
     EXPECT_FALSE(game().ended()) << "the keys ended the program";
     xdotool({"key", "Escape"});
@@ -235,9 +244,9 @@ TEST_P(WindowKeyStorm, HundredsOfKeysThenEscEndTheProgram)
 INSTANTIATE_TEST_SUITE_P(
     , WindowKeyStorm,
     ::testing::Values(
-        key_storm_case{"DuringGames", {"5", "5", "-1"}, 3, 1, 3, mine_free_game_with_a_mark, mine_free_game_under_way},
-        key_storm_case{"AfterWins", {"5", "5", "-1"}, 1, 2, 2, mine_free_game_won, mine_free_game_under_way},
-        key_storm_case{"AfterWinsOnABoardOfMines", {"2", "2", "4"}, 0, 0, 0, won_board_of_mines, won_board_of_mines}),
+        key_storm_case{"DuringGames", {"5", "5", "-1"}, 5, 5, 3, 1, 3, mine_free_game_with_a_mark, mine_free_game_under_way},
+        key_storm_case{"AfterWins", {"2", "3", "0"}, 2, 3, 1, 0, 0, board_of_no_mines_won, board_of_no_mines_under_way},
+        key_storm_case{"AfterWinsOnABoardOfMines", {"2", "2", "4"}, 2, 2, 0, 0, 0, won_board_of_mines, won_board_of_mines}),
     [](const ::testing::TestParamInfo<key_storm_case>& tested) { return std::string(tested.param.name); });
 
 TEST_F(WindowHost, RightClickStormsLoseNoClick)
