@@ -27,6 +27,7 @@ struct layout_key_case {
     const char* held;   // the modifier's keycode, or nullptr
     const char* keycode;
     outcome expected;
+    bool dead_key = false; // the key is a dead key on the layout
 };
 
 void PrintTo(const layout_key_case& c, std::ostream* out)
@@ -51,7 +52,7 @@ const layout_key_case cases[] = {
     {"FrenchUGrave", "fr", nullptr, "48", outcome::new_game},
     {"FrenchAltGrTilde", "fr", RIGHT_ALT, "11", outcome::new_game},
     // Ctrl with the dead circumflex, where the US layout has [: Esc.
-    {"FrenchCtrlCircumflexIsEsc", "fr", LEFT_CTRL, "34", outcome::program_ends},
+    {"FrenchCtrlCircumflexIsEsc", "fr", LEFT_CTRL, "34", outcome::program_ends, true},
     // German: ß and the umlauts; AltGr's ~ (Alt+] would be 0 and Esc) and €.
     {"GermanSharpS", "de", nullptr, "20", outcome::new_game},
     {"GermanUUmlaut", "de", nullptr, "34", outcome::new_game},
@@ -79,6 +80,11 @@ TEST_P(WindowKeyboardLayout, KeyGivesWhatTheLayoutTypes)
                         "checked against the key table";
     }
     const layout_key_case& key = GetParam();
+    if (key.dead_key && plays_on_wayland()) {
+        // SDL 2.26 on Wayland feeds every key to its composing first, and a
+        // dead key it takes there, with Ctrl too, sends no key-down at all.
+        GTEST_SKIP() << "SDL's Wayland driver sends no key-down for a dead key";
+    }
     program_output set = run_x_program(display(), {"setxkbmap", "-display", display(), key.layout});
     ASSERT_EQ(set.status, 0) << "setxkbmap " << key.layout << ": " << set.err;
     program_output query = run_x_program(display(), {"setxkbmap", "-display", display(), "-query"});
