@@ -6,6 +6,7 @@
 #                             libX11 with libXrender, libXext and libXinerama, libpng
 #   scripts/setup.sh test     everything the tests use: GoogleTest, Xvfb, Xephyr, XTest,
 #                             openbox and icewm (window managers for the desktop suite),
+#                             xrandr and setxkbmap (screens that resize, keyboard layouts),
 #                             weston and libweston (Wayland desktops for the SDL host),
 #                             xdotool, the browser build and its three browsers, the
 #                             packaging checkers, the cross compiler, wixl and
@@ -41,7 +42,7 @@ windows=(g++-mingw-w64-x86-64-posix wixl msitools)
 wine=(wine wine64)
 case "$want" in
   run) ;;
-  test) packages+=(libgtest-dev libgmock-dev libxtst-dev xvfb xserver-xephyr xdotool openbox icewm x11-utils weston libweston-10-dev "${web[@]}" "${browsers[@]}" "${package[@]}" "${windows[@]}" "${wine[@]}") ;;
+  test) packages+=(libgtest-dev libgmock-dev libxtst-dev xvfb xserver-xephyr xdotool openbox icewm x11-utils x11-xserver-utils x11-xkb-utils weston libweston-10-dev "${web[@]}" "${browsers[@]}" "${package[@]}" "${windows[@]}" "${wine[@]}") ;;
   bench) packages+=(libbenchmark-dev libxtst-dev xvfb xdotool x11-utils sgt-puzzles gnome-mines "${web[@]}") ;;
   fuzz) packages+=(clang libclang-rt-dev) ;;
   web) packages+=("${web[@]}") ;;
