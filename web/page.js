@@ -202,8 +202,18 @@
       blockH = l.groupH + GAP + belowHeight;
       controlsAt = 'below';
     }
-    const left = room.left + (room.width - l.groupW) / 2;
-    const top = room.top + (room.height - blockH) / 2;
+    // Centred across the room, and along it between the page's controls and
+    // the far edge of the screen, as the eye judges it; never outside the room.
+    const strip = bar.getBoundingClientRect();
+    const between = (from, to, size, first, last) =>
+      Math.min(Math.max(from + (to - from - size) / 2, first), last - size);
+    let left = room.left + (room.width - l.groupW) / 2;
+    let top = room.top + (room.height - blockH) / 2;
+    if (room.bar === 'top' && strip.height > 0) {
+      top = between(strip.bottom, height, blockH, room.top, room.top + room.height);
+    } else if (room.bar === 'side' && strip.width > 0) {
+      left = between(0, strip.left, l.groupW, room.left, room.left + room.width);
+    }
     let statusAt;
     let boardAt;
     if (l.above) {
@@ -225,7 +235,8 @@
       boardAt = [left + l.status.width, top + (l.groupH - l.board.height) / 2];
     }
     if (controlsAt === 'below') {
-      place(controls, room.left + (room.width - belowWidth) / 2, top + l.groupH + GAP, belowWidth);
+      const under = Math.min(Math.max(left + (l.groupW - belowWidth) / 2, room.left), room.left + room.width - belowWidth);
+      place(controls, under, top + l.groupH + GAP, belowWidth);
     }
     controls.hidden = controlsAt === null;
     place(boardView, boardAt[0], boardAt[1], l.board.width, l.board.height);

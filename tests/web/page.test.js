@@ -760,6 +760,9 @@ describe('the phone view', () => {
     assert.ok(sizes['9x9 upright'] >= 36, `9 x 9 upright: ${sizes['9x9 upright']} CSS px`);
   });
 
+  // Engines lay out in fractions of a CSS px (Chromium 1/64, Firefox 1/60),
+  // so two edges placed at the same point may land that far apart.
+  const UNIT = 1 / 30;
   test('the status lines are the frame\'s own pixels, above the board upright and beside it turned', async () => {
     const page = await open('?9+9+10', onPhone(PHONE));
     const b = board(9, 9);
@@ -778,16 +781,16 @@ describe('the phone view', () => {
     assert.deepEqual(await settle(copied, (c) => c.same), { size: [88, 30], same: true });
     const upright = await layout(page);
     assert.equal(upright.statusShown, true);
-    assert.ok(upright.status.top + upright.status.height <= upright.board.top + 0.01, 'above the board');
+    assert.ok(upright.status.top + upright.status.height <= upright.board.top + UNIT, 'above the board');
     assert.match(await page.evaluate(() => getComputedStyle(document.getElementById('status')).imageRendering),
                  /^(pixelated|crisp-edges|-webkit-optimize-contrast)$/);
     // A mark made upright stays when the phone turns: the game goes on.
     await hand.mark(b, 4, 4);
     assert.equal(await settledSquare(page, b, 4, 4, 'M'), 'M');
     await page.setViewportSize(PHONE_TURNED);
-    const turned = await settle(() => layout(page), (l) => l.board.width < l.board.height * 1.01 && l.status.left + l.status.width <= l.board.left + 0.01);
-    assert.ok(turned.status.left + turned.status.width <= turned.board.left + 0.01, 'beside the board');
-    assert.ok(turned.board.top + turned.board.height <= PHONE_TURNED.height + 0.01, 'the board fits the turned screen');
+    const turned = await settle(() => layout(page), (l) => l.board.width < l.board.height * 1.01 && l.status.left + l.status.width <= l.board.left + UNIT);
+    assert.ok(turned.status.left + turned.status.width <= turned.board.left + UNIT, 'beside the board');
+    assert.ok(turned.board.top + turned.board.height <= PHONE_TURNED.height + UNIT, 'the board fits the turned screen');
     assert.equal(await letterAt(page, b, 4, 4), 'M', 'the same game');
     assert.equal(await page.evaluate(() => performance.getEntriesByName('first-frame').length), 1, 'not started again');
     await hand.open(b, 0, 0); // the pointer still lands where the board is shown
@@ -1397,15 +1400,17 @@ describe('the phone view on every screen it serves', () => {
   const screens = [
     { name: 'a phone upright', viewport: PHONE },
     { name: 'a phone on its side', viewport: PHONE_TURNED },
-    { name: 'a tablet upright', viewport: TABLET },
-    { name: 'a tablet on its side', viewport: TABLET_TURNED },
+    { name: 'a tablet upright', viewport: TABLET, byTouch: true },
+    { name: 'a tablet on its side', viewport: TABLET_TURNED, byTouch: true },
   ];
   // Every edge of the screen is kept clear by the board, the status lines
   // and the lines on how to play; every control a finger presses is 44 CSS
   // px each way, in the game and in the board choice; and the choice fits
-  // the screen with nothing to scroll on a phone on its side.
+  // the screen with nothing to scroll on a phone on its side. A tablet's
+  // screen holds the whole frame, so it has the phone view by touch alone.
   for (const screen of screens) {
-    test(`keeps a margin at the edges and targets a finger can press, on ${screen.name}`, async () => {
+    test(`keeps a margin at the edges and targets a finger can press, on ${screen.name}`, async (t) => {
+      if (screen.byTouch && !needs(t, 'touch')) return;
       const page = await open('?9+9+10', onPhone(screen.viewport));
       await player(page).park();
       await settledAll(page, board(9, 9), 'R');
