@@ -466,6 +466,17 @@ describe('start-up failures', () => {
     assert.equal(shown.whiteSpace, 'pre');
     assert.equal(shown.lines, 16, 'the 13 lines and 3 empty ones, none wrapped');
     assert.equal(shown.overflow, 'auto', 'the block scrolls sideways where its lines are longer');
+    // The lines fade out at the edge past which more of them lies.
+    const fades = () => page.evaluate(() => {
+      const style = getComputedStyle(document.getElementById('console'));
+      return [style.getPropertyValue('--more-left').trim(), style.getPropertyValue('--more-right').trim()];
+    });
+    assert.deepEqual(await fades(), ['0px', '2em'], 'more to the right');
+    await page.evaluate(() => {
+      const text = document.getElementById('console');
+      text.scrollLeft = text.scrollWidth;
+    });
+    assert.deepEqual(await settle(fades, (f) => f[1] === '0px'), ['2em', '0px'], 'scrolled to the end: more to the left');
     if (!page.touchScreen) await page.mouse.move(PHONE.width / 2, PHONE.height / 2);
     await page.mouse.wheel(400, 0);
     await sleep(100);
@@ -850,12 +861,13 @@ describe('a page that installs and works offline', () => {
                     outside === 0 ? 'black round the safe circle' : 'drawn past the safe circle']);
       }
       // Each shortcut's address, as the installed page would open it, and
-      // the address the page's own board choice of that name opens.
+      // the words and the name of the page's own board choice that opens it.
       const links = [...document.querySelectorAll('#boards a')].map((a) => [new URL(a.getAttribute('href'), location.href), a]);
       const shortcuts = body.shortcuts.map((shortcut) => {
         const url = new URL(shortcut.url, link.href);
         const same = links.find(([address]) => address.pathname === url.pathname && address.search === url.search);
-        return [shortcut.name, url.search, same ? same[1].dataset.words : null];
+        return [shortcut.name, url.search, same ? same[1].dataset.words : null,
+                same ? same[1].textContent.replace(/\s+/g, ' ').trim() : null];
       });
       return { display: body.display, theme: body.theme_color, name: body.name, icons, shortcuts };
     });
@@ -869,9 +881,9 @@ describe('a page that installs and works offline', () => {
         ['512x512', 'maskable', 512, 512, 'black round the safe circle'],
       ],
       shortcuts: [
-        ['9 × 9 board, 10 mines', '?9+9+10', '9 9 10'],
-        ['16 × 16 board, 40 mines', '?16+16+40', '16 16 40'],
-        ['30 × 16 board, 99 mines', '?30+16+99', '30 16 99'],
+        ['9 × 9 board, 10 mines', '?9+9+10', '9 9 10', '9 × 9 board, 10 mines'],
+        ['16 × 16 board, 40 mines', '?16+16+40', '16 16 40', '16 × 16 board, 40 mines'],
+        ['30 × 16 board, 99 mines', '?30+16+99', '30 16 99', '30 × 16 board, 99 mines'],
       ],
     });
     await page.evaluate(async () => {
@@ -1306,7 +1318,7 @@ describe('choosing a board', () => {
     assert.equal(await page.evaluate(() => document.getElementById('menu-dialog').open), true, 'the choice comes first');
     assert.equal(await page.evaluate(() => performance.getEntriesByName('first-frame').length), 0, 'no game yet');
     const choices = await page.evaluate(() => [...document.querySelectorAll('#boards a')].map((a) => a.textContent.replace(/\s+/g, ' ').trim()));
-    assert.deepEqual(choices, ['9 × 9 10 mines', '16 × 16 40 mines', '30 × 16 99 mines', '30 × 28 134 mines, the default']);
+    assert.deepEqual(choices, ['9 × 9 board, 10 mines', '16 × 16 board, 40 mines', '30 × 16 board, 99 mines', '30 × 28 board, 134 mines, the default']);
     assert.match(await page.innerText('#menu-dialog'), /Long press: mark it/, 'how to play, by touch');
 
     await page.tap('#boards a[data-words="9 9 10"]');
