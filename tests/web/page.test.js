@@ -1410,15 +1410,18 @@ const TABLET_TURNED = { width: 1180, height: 820 };
 
 describe('the phone view on every screen it serves', () => {
   const screens = [
-    { name: 'a phone upright', viewport: PHONE },
+    { name: 'a phone upright', viewport: PHONE, scrolls: true },
     { name: 'a phone on its side', viewport: PHONE_TURNED },
+    { name: 'a shorter phone on its side', viewport: { width: 740, height: 360 } },
+    { name: 'the smallest phone on its side', viewport: { width: 568, height: 320 } },
     { name: 'a tablet upright', viewport: TABLET, byTouch: true },
     { name: 'a tablet on its side', viewport: TABLET_TURNED, byTouch: true },
   ];
   // Every edge of the screen is kept clear by the board, the status lines
   // and the lines on how to play; every control a finger presses is 44 CSS
-  // px each way, in the game and in the board choice; and the choice fits
-  // the screen with nothing to scroll on a phone on its side. A tablet's
+  // px each way, in the game and in the board choice; the choice fits the
+  // screen with nothing to scroll but on an upright phone, each of its
+  // numbers' names no wider than the field below it. A tablet's
   // screen holds the whole frame, so it has the phone view by touch alone.
   for (const screen of screens) {
     test(`keeps a margin at the edges and targets a finger can press, on ${screen.name}`, async (t) => {
@@ -1456,9 +1459,18 @@ describe('the phone view on every screen it serves', () => {
         return { scroll: d.scrollHeight, room: d.clientHeight, top: r.top, bottom: r.bottom };
       });
       assert.ok(dialog.top >= 0 && dialog.bottom <= height, `the dialog on the screen: ${JSON.stringify(dialog)}`);
-      if (screen.viewport === PHONE_TURNED || screen.viewport === TABLET || screen.viewport === TABLET_TURNED) {
+      if (!screen.scrolls) {
         assert.ok(dialog.scroll <= dialog.room, `the choice needs ${dialog.scroll} px of ${dialog.room}: it scrolls`);
       }
+      // Every word of the numbers' labels inside its own field's width.
+      const labels = await page.evaluate(() => [...document.querySelectorAll('#numbers label')].map((label) => {
+        const input = label.querySelector('input').getBoundingClientRect();
+        const range = document.createRange();
+        range.selectNodeContents(label.firstChild);
+        const words = range.getBoundingClientRect();
+        return { label: label.firstChild.textContent.trim(), words: words.right, field: input.right };
+      }));
+      assert.deepEqual(labels.filter((l) => l.words > l.field + 0.5), [], 'labels wider than their fields');
       await close(page);
     });
   }
