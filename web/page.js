@@ -326,7 +326,7 @@
   function prepareChooser() {
     // The 640 x 350 screen (#ega, #ega-square) has the shorter default board.
     const short = /^ega(-square)?$/i.test(decodedFragment());
-    defaultBoard.querySelector('.size').textContent = short ? '30 × 20 board' : '30 × 28 board';
+    defaultBoard.querySelector('.size').firstChild.textContent = short ? '30 × 20 board' : '30 × 28 board';
     defaultBoard.querySelector('.mines').textContent = (short ? '96' : '134') + ' mines, the default';
     numbers.elements.height.placeholder = short ? '20' : '28';
     const current = queryWords().join(' ');

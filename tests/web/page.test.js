@@ -1082,8 +1082,16 @@ describe('a screen reader', () => {
     assert.deepEqual(ends.sort(), [false, true], 'one game won, one lost');
     const { said } = await spoken(page);
     assert.equal(said.filter((text) => text !== '').length, 2, `one saying a game: ${JSON.stringify(said)}`);
-    // A mark changes the name; the seconds do not (the clock runs here).
+    // The board choice's boards are heard as the desktop menu and the
+    // installed page's shortcuts name them.
+    await page.click('#menu');
+    await page.waitForSelector('#menu-dialog[open]');
+    const links = (await page.accessibilityTree()).filter((node) => node.role === 'link').map((node) => node.name);
+    assert.deepEqual(links, ['9 × 9 board, 10 mines', '16 × 16 board, 40 mines', '30 × 16 board, 99 mines',
+                             '30 × 28 board, 134 mines, the default']);
     await close(page);
+
+    // A mark changes the name; the seconds do not (the clock runs here).
 
     const running = await open('?3+3+1', { prepare: `(${keepLiveTexts})();` });
     const r = board(3, 3);
