@@ -100,6 +100,7 @@
   const edgeOf = (width, height) => Math.max(12, Math.round(Math.min(width, height) * 0.03));
   const STATUS_SCALE = 2; // the status lines at least this large where it costs the board nothing
   const GAP = 16; // CSS px between the board and the lines on how to play
+  const BESIDE = 8; // CSS px between the board and the status lines beside it, whose figures end at their edge
 
   let board = null; // the board's rectangle of the frame, once the program confined the pointer there
   let phone = false; // whether the board is shown on its own, large
@@ -143,11 +144,11 @@
   }
 
   // The board's rectangle scaled to fill the room's width or height,
-  // whichever binds, and the status lines' rectangle above it or beside it,
-  // whichever lets the board be larger: at the board's scale, or larger (up
-  // to STATUS_SCALE) where that costs the board nothing. The room is the
-  // screen less a strip for the page's controls, along the top or the right,
-  // whichever costs the board less.
+  // whichever binds, and the status lines' rectangle above it or beside it
+  // (a little way off its edge), whichever lets the board be larger: at the
+  // board's scale, or larger (up to STATUS_SCALE) where that costs the board
+  // nothing. The room is the screen less a strip for the page's controls,
+  // along the top or the right, whichever costs the board less.
   function phoneLayout(width, height) {
     const s = statusRect();
     const bw = board.x1 - board.x0 + 1;
@@ -163,17 +164,17 @@
     for (const room of rooms) {
       for (const above of [true, false]) {
         const scale = above ? Math.min(room.width / Math.max(bw, sw), room.height / (bh + sh))
-                            : Math.min(room.width / (bw + sw), room.height / Math.max(bh, sh));
+                            : Math.min((room.width - BESIDE) / (bw + sw), room.height / Math.max(bh, sh));
         if (best === null || scale > best.scale) best = { scale, above, room };
       }
     }
     const { scale, above, room } = best;
     const roomForStatus = above ? Math.min(room.width / sw, (room.height - bh * scale) / sh)
-                                : Math.min((room.width - bw * scale) / sw, room.height / sh);
+                                : Math.min((room.width - BESIDE - bw * scale) / sw, room.height / sh);
     const statusScale = Math.max(scale, Math.min(STATUS_SCALE, roomForStatus));
     const lines = { width: sw * statusScale, height: sh * statusScale };
     const shown = { width: bw * scale, height: bh * scale };
-    const groupW = above ? Math.max(shown.width, lines.width) : shown.width + lines.width;
+    const groupW = above ? Math.max(shown.width, lines.width) : shown.width + BESIDE + lines.width;
     const groupH = above ? shown.height + lines.height : Math.max(shown.height, lines.height);
     return { room, above, scale, status: lines, board: shown, groupW, groupH };
   }
@@ -202,8 +203,18 @@
       blockH = l.groupH + GAP + belowHeight;
       controlsAt = 'below';
     }
-    const left = room.left + (room.width - l.groupW) / 2;
-    const top = room.top + (room.height - blockH) / 2;
+    // Centred across the room, and along it between the page's controls and
+    // the far edge of the screen, as the eye judges it; never outside the room.
+    const strip = bar.getBoundingClientRect();
+    const between = (from, to, size, first, last) =>
+      Math.min(Math.max(from + (to - from - size) / 2, first), last - size);
+    let left = room.left + (room.width - l.groupW) / 2;
+    let top = room.top + (room.height - blockH) / 2;
+    if (room.bar === 'top' && strip.height > 0) {
+      top = between(strip.bottom, height, blockH, room.top, room.top + room.height);
+    } else if (room.bar === 'side' && strip.width > 0) {
+      left = between(0, strip.left, l.groupW, room.left, room.left + room.width);
+    }
     let statusAt;
     let boardAt;
     if (l.above) {
@@ -222,10 +233,11 @@
         }
       }
       statusAt = [left, statusTop];
-      boardAt = [left + l.status.width, top + (l.groupH - l.board.height) / 2];
+      boardAt = [left + l.status.width + BESIDE, top + (l.groupH - l.board.height) / 2];
     }
     if (controlsAt === 'below') {
-      place(controls, room.left + (room.width - belowWidth) / 2, top + l.groupH + GAP, belowWidth);
+      const under = Math.min(Math.max(left + (l.groupW - belowWidth) / 2, room.left), room.left + room.width - belowWidth);
+      place(controls, under, top + l.groupH + GAP, belowWidth);
     }
     controls.hidden = controlsAt === null;
     place(boardView, boardAt[0], boardAt[1], l.board.width, l.board.height);
@@ -272,19 +284,28 @@
   function fitConsole() {
     written.style.fontSize = '';
     const room = written.clientWidth;
-    if (room <= 0 || written.scrollWidth <= room) return;
-    let size = (parseFloat(getComputedStyle(written).fontSize) * room) / written.scrollWidth;
-    if (size <= READABLE) {
-      written.style.fontSize = READABLE + 'px';
-      return;
-    }
-    written.style.fontSize = size + 'px';
-    // Glyph widths need not scale exactly with the size: a few small steps more.
-    for (let tries = 0; tries < 20 && written.scrollWidth > written.clientWidth && size * 0.98 >= READABLE; tries++) {
-      size *= 0.98;
+    if (room > 0 && written.scrollWidth > room) {
+      let size = (parseFloat(getComputedStyle(written).fontSize) * room) / written.scrollWidth;
+      size = Math.max(size, READABLE);
       written.style.fontSize = size + 'px';
+      // Glyph widths need not scale exactly with the size: a few small steps more.
+      for (let tries = 0; tries < 20 && written.scrollWidth > written.clientWidth && size * 0.98 >= READABLE; tries++) {
+        size *= 0.98;
+        written.style.fontSize = size + 'px';
+      }
     }
+    showMoreText();
   }
+
+  // Where the lines go on past an edge of their block, they fade out there,
+  // so a cut line reads as one that scrolls on.
+  const FADE = '2em';
+  function showMoreText() {
+    const hidden = written.scrollWidth - written.clientWidth;
+    written.style.setProperty('--more-left', written.scrollLeft > 0.5 ? FADE : '0px');
+    written.style.setProperty('--more-right', written.scrollLeft < hidden - 0.5 ? FADE : '0px');
+  }
+  written.addEventListener('scroll', showMoreText, { passive: true });
 
   // Each byte is shown as the character with its code, CR and LF included,
   // so the text on the page is the program's bytes exactly.
@@ -298,13 +319,15 @@
   }
 
   // The board choice: the classic boards and the default as links to their
-  // addresses, the one in play marked; the three numbers as they stand in
-  // the address, for a board of one's own; the default named for the screen.
+  // addresses, named as the desktop menu and the installed page's shortcuts
+  // name them ("9 × 9 board, 10 mines", on two lines), the one in play
+  // marked; the three numbers as they stand in the address, for a board of
+  // one's own; the default named for the screen.
   function prepareChooser() {
     // The 640 x 350 screen (#ega, #ega-square) has the shorter default board.
     const short = /^ega(-square)?$/i.test(decodedFragment());
-    defaultBoard.firstChild.textContent = short ? '30 × 20 ' : '30 × 28 ';
-    defaultBoard.querySelector('span').textContent = (short ? '96' : '134') + ' mines, the default';
+    defaultBoard.querySelector('.size').firstChild.textContent = short ? '30 × 20 board' : '30 × 28 board';
+    defaultBoard.querySelector('.mines').textContent = (short ? '96' : '134') + ' mines, the default';
     numbers.elements.height.placeholder = short ? '20' : '28';
     const current = queryWords().join(' ');
     for (const link of document.querySelectorAll('#boards a')) {
@@ -394,7 +417,9 @@
     prepareChooser();
     text.appendChild(chooser);
     fitConsole();
-    again.focus();
+    // The first line written stays in sight: the button takes the focus
+    // without scrolling the page to it.
+    again.focus({ preventScroll: true });
   }
 
   function toggleFullscreen() {

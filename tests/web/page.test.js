@@ -466,6 +466,17 @@ describe('start-up failures', () => {
     assert.equal(shown.whiteSpace, 'pre');
     assert.equal(shown.lines, 16, 'the 13 lines and 3 empty ones, none wrapped');
     assert.equal(shown.overflow, 'auto', 'the block scrolls sideways where its lines are longer');
+    // The lines fade out at the edge past which more of them lies.
+    const fades = () => page.evaluate(() => {
+      const style = getComputedStyle(document.getElementById('console'));
+      return [style.getPropertyValue('--more-left').trim(), style.getPropertyValue('--more-right').trim()];
+    });
+    assert.deepEqual(await fades(), ['0px', '2em'], 'more to the right');
+    await page.evaluate(() => {
+      const text = document.getElementById('console');
+      text.scrollLeft = text.scrollWidth;
+    });
+    assert.deepEqual(await settle(fades, (f) => f[1] === '0px'), ['2em', '0px'], 'scrolled to the end: more to the left');
     if (!page.touchScreen) await page.mouse.move(PHONE.width / 2, PHONE.height / 2);
     await page.mouse.wheel(400, 0);
     await sleep(100);
@@ -760,6 +771,9 @@ describe('the phone view', () => {
     assert.ok(sizes['9x9 upright'] >= 36, `9 x 9 upright: ${sizes['9x9 upright']} CSS px`);
   });
 
+  // Engines lay out in fractions of a CSS px (Chromium 1/64, Firefox 1/60),
+  // so two edges placed at the same point may land that far apart.
+  const UNIT = 1 / 30;
   test('the status lines are the frame\'s own pixels, above the board upright and beside it turned', async () => {
     const page = await open('?9+9+10', onPhone(PHONE));
     const b = board(9, 9);
@@ -778,16 +792,16 @@ describe('the phone view', () => {
     assert.deepEqual(await settle(copied, (c) => c.same), { size: [88, 30], same: true });
     const upright = await layout(page);
     assert.equal(upright.statusShown, true);
-    assert.ok(upright.status.top + upright.status.height <= upright.board.top + 0.01, 'above the board');
+    assert.ok(upright.status.top + upright.status.height <= upright.board.top + UNIT, 'above the board');
     assert.match(await page.evaluate(() => getComputedStyle(document.getElementById('status')).imageRendering),
                  /^(pixelated|crisp-edges|-webkit-optimize-contrast)$/);
     // A mark made upright stays when the phone turns: the game goes on.
     await hand.mark(b, 4, 4);
     assert.equal(await settledSquare(page, b, 4, 4, 'M'), 'M');
     await page.setViewportSize(PHONE_TURNED);
-    const turned = await settle(() => layout(page), (l) => l.board.width < l.board.height * 1.01 && l.status.left + l.status.width <= l.board.left + 0.01);
-    assert.ok(turned.status.left + turned.status.width <= turned.board.left + 0.01, 'beside the board');
-    assert.ok(turned.board.top + turned.board.height <= PHONE_TURNED.height + 0.01, 'the board fits the turned screen');
+    const turned = await settle(() => layout(page), (l) => l.board.width < l.board.height * 1.01 && l.status.left + l.status.width <= l.board.left + UNIT);
+    assert.ok(turned.status.left + turned.status.width <= turned.board.left + UNIT, 'beside the board');
+    assert.ok(turned.board.top + turned.board.height <= PHONE_TURNED.height + UNIT, 'the board fits the turned screen');
     assert.equal(await letterAt(page, b, 4, 4), 'M', 'the same game');
     assert.equal(await page.evaluate(() => performance.getEntriesByName('first-frame').length), 1, 'not started again');
     await hand.open(b, 0, 0); // the pointer still lands where the board is shown
@@ -847,12 +861,13 @@ describe('a page that installs and works offline', () => {
                     outside === 0 ? 'black round the safe circle' : 'drawn past the safe circle']);
       }
       // Each shortcut's address, as the installed page would open it, and
-      // the address the page's own board choice of that name opens.
+      // the words and the name of the page's own board choice that opens it.
       const links = [...document.querySelectorAll('#boards a')].map((a) => [new URL(a.getAttribute('href'), location.href), a]);
       const shortcuts = body.shortcuts.map((shortcut) => {
         const url = new URL(shortcut.url, link.href);
         const same = links.find(([address]) => address.pathname === url.pathname && address.search === url.search);
-        return [shortcut.name, url.search, same ? same[1].dataset.words : null];
+        return [shortcut.name, url.search, same ? same[1].dataset.words : null,
+                same ? same[1].textContent.replace(/\s+/g, ' ').trim() : null];
       });
       return { display: body.display, theme: body.theme_color, name: body.name, icons, shortcuts };
     });
@@ -866,9 +881,9 @@ describe('a page that installs and works offline', () => {
         ['512x512', 'maskable', 512, 512, 'black round the safe circle'],
       ],
       shortcuts: [
-        ['9 × 9 board, 10 mines', '?9+9+10', '9 9 10'],
-        ['16 × 16 board, 40 mines', '?16+16+40', '16 16 40'],
-        ['30 × 16 board, 99 mines', '?30+16+99', '30 16 99'],
+        ['9 × 9 board, 10 mines', '?9+9+10', '9 9 10', '9 × 9 board, 10 mines'],
+        ['16 × 16 board, 40 mines', '?16+16+40', '16 16 40', '16 × 16 board, 40 mines'],
+        ['30 × 16 board, 99 mines', '?30+16+99', '30 16 99', '30 × 16 board, 99 mines'],
       ],
     });
     await page.evaluate(async () => {
@@ -1067,8 +1082,16 @@ describe('a screen reader', () => {
     assert.deepEqual(ends.sort(), [false, true], 'one game won, one lost');
     const { said } = await spoken(page);
     assert.equal(said.filter((text) => text !== '').length, 2, `one saying a game: ${JSON.stringify(said)}`);
-    // A mark changes the name; the seconds do not (the clock runs here).
+    // The board choice's boards are heard as the desktop menu and the
+    // installed page's shortcuts name them.
+    await page.click('#menu');
+    await page.waitForSelector('#menu-dialog[open]');
+    const links = (await page.accessibilityTree()).filter((node) => node.role === 'link').map((node) => node.name);
+    assert.deepEqual(links, ['9 × 9 board, 10 mines', '16 × 16 board, 40 mines', '30 × 16 board, 99 mines',
+                             '30 × 28 board, 134 mines, the default']);
     await close(page);
+
+    // A mark changes the name; the seconds do not (the clock runs here).
 
     const running = await open('?3+3+1', { prepare: `(${keepLiveTexts})();` });
     const r = board(3, 3);
@@ -1303,7 +1326,7 @@ describe('choosing a board', () => {
     assert.equal(await page.evaluate(() => document.getElementById('menu-dialog').open), true, 'the choice comes first');
     assert.equal(await page.evaluate(() => performance.getEntriesByName('first-frame').length), 0, 'no game yet');
     const choices = await page.evaluate(() => [...document.querySelectorAll('#boards a')].map((a) => a.textContent.replace(/\s+/g, ' ').trim()));
-    assert.deepEqual(choices, ['9 × 9 10 mines', '16 × 16 40 mines', '30 × 16 99 mines', '30 × 28 134 mines, the default']);
+    assert.deepEqual(choices, ['9 × 9 board, 10 mines', '16 × 16 board, 40 mines', '30 × 16 board, 99 mines', '30 × 28 board, 134 mines, the default']);
     assert.match(await page.innerText('#menu-dialog'), /Long press: mark it/, 'how to play, by touch');
 
     await page.tap('#boards a[data-words="9 9 10"]');
@@ -1395,17 +1418,22 @@ const TABLET_TURNED = { width: 1180, height: 820 };
 
 describe('the phone view on every screen it serves', () => {
   const screens = [
-    { name: 'a phone upright', viewport: PHONE },
+    { name: 'a phone upright', viewport: PHONE, scrolls: true },
     { name: 'a phone on its side', viewport: PHONE_TURNED },
-    { name: 'a tablet upright', viewport: TABLET },
-    { name: 'a tablet on its side', viewport: TABLET_TURNED },
+    { name: 'a shorter phone on its side', viewport: { width: 740, height: 360 } },
+    { name: 'the smallest phone on its side', viewport: { width: 568, height: 320 } },
+    { name: 'a tablet upright', viewport: TABLET, byTouch: true },
+    { name: 'a tablet on its side', viewport: TABLET_TURNED, byTouch: true },
   ];
   // Every edge of the screen is kept clear by the board, the status lines
   // and the lines on how to play; every control a finger presses is 44 CSS
-  // px each way, in the game and in the board choice; and the choice fits
-  // the screen with nothing to scroll on a phone on its side.
+  // px each way, in the game and in the board choice; the choice fits the
+  // screen with nothing to scroll but on an upright phone, each of its
+  // numbers' names no wider than the field below it. A tablet's
+  // screen holds the whole frame, so it has the phone view by touch alone.
   for (const screen of screens) {
-    test(`keeps a margin at the edges and targets a finger can press, on ${screen.name}`, async () => {
+    test(`keeps a margin at the edges and targets a finger can press, on ${screen.name}`, async (t) => {
+      if (screen.byTouch && !needs(t, 'touch')) return;
       const page = await open('?9+9+10', onPhone(screen.viewport));
       await player(page).park();
       await settledAll(page, board(9, 9), 'R');
@@ -1439,9 +1467,18 @@ describe('the phone view on every screen it serves', () => {
         return { scroll: d.scrollHeight, room: d.clientHeight, top: r.top, bottom: r.bottom };
       });
       assert.ok(dialog.top >= 0 && dialog.bottom <= height, `the dialog on the screen: ${JSON.stringify(dialog)}`);
-      if (screen.viewport === PHONE_TURNED || screen.viewport === TABLET || screen.viewport === TABLET_TURNED) {
+      if (!screen.scrolls) {
         assert.ok(dialog.scroll <= dialog.room, `the choice needs ${dialog.scroll} px of ${dialog.room}: it scrolls`);
       }
+      // Every word of the numbers' labels inside its own field's width.
+      const labels = await page.evaluate(() => [...document.querySelectorAll('#numbers label')].map((label) => {
+        const input = label.querySelector('input').getBoundingClientRect();
+        const range = document.createRange();
+        range.selectNodeContents(label.firstChild);
+        const words = range.getBoundingClientRect();
+        return { label: label.firstChild.textContent.trim(), words: words.right, field: input.right };
+      }));
+      assert.deepEqual(labels.filter((l) => l.words > l.field + 0.5), [], 'labels wider than their fields');
       await close(page);
     });
   }
