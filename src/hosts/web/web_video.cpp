@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "hosts/common/picture_pixels.h"
 #include "hosts/common/screen_choice.h"
 #include "hosts/common/titles.h"
 #include "hosts/common/window_layout.h"
@@ -188,13 +189,13 @@ void host_present(const host_frame& frame)
     if (!is_open || frame.width != FRAME_WIDTH || frame.height != frame_height) {
         return;
     }
-    uint8_t colours[16][4];
+    // The canvas's pixels: red, green, blue and opaque alpha bytes.
+    uint32_t colours[16];
     for (int i = 0; i < 16; ++i) {
         uint32_t rgb = frame.palette[i];
-        colours[i][0] = static_cast<uint8_t>(rgb >> 16);
-        colours[i][1] = static_cast<uint8_t>(rgb >> 8);
-        colours[i][2] = static_cast<uint8_t>(rgb);
-        colours[i][3] = 255;
+        const uint8_t bytes[4] = {static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
+                                  static_cast<uint8_t>(rgb), 255};
+        std::memcpy(&colours[i], bytes, sizeof bytes);
     }
     // Only the boxes that changed go to the canvas: a second's tick of the
     // time line is a few rows of a few characters, not the whole frame.
@@ -209,14 +210,8 @@ void host_present(const host_frame& frame)
         if (x1 <= x0 || p1 <= p0) {
             continue;
         }
-        uint8_t* out = rgba;
-        for (int16_t p = p0; p < p1; p++) {
-            int16_t y = picture_row_source(p, frame_height, shape);
-            const uint8_t* in = frame.pixels + static_cast<size_t>(y) * FRAME_WIDTH;
-            for (int x = x0; x < x1; x++, out += 4) {
-                std::memcpy(out, colours[in[x] & 15], 4);
-            }
-        }
+        convert_picture(picture_frame{frame.pixels, FRAME_WIDTH, frame_height, shape}, colours, 1, x0, p0, x1, p1, rgba,
+                        (x1 - x0) * 4);
         web_canvas_put(rgba, x1 - x0, p1 - p0, x0, p0);
     }
     on_canvas = true;

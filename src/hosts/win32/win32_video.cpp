@@ -11,9 +11,9 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
+#include "hosts/common/picture_pixels.h"
 #include "hosts/common/screen_choice.h"
 #include "hosts/common/titles.h"
 #include "hosts/common/window_layout.h"
@@ -138,13 +138,13 @@ void copy_box(const host_frame& frame, int x0, int y0, int x1, int y1)
     x1 = std::clamp(x1, x0, static_cast<int>(frame.width));
     int16_t p0 = 0, p1 = 0;
     picture_rows_of(static_cast<int16_t>(y0), static_cast<int16_t>(y1), frame.height, shape, &p0, &p1);
-    auto count = static_cast<size_t>(x1 - x0);
-    for (int16_t p = p0; p < p1; p++) {
-        int16_t y = picture_row_source(p, frame.height, shape);
-        const uint8_t* from = frame.pixels + static_cast<size_t>(y) * static_cast<size_t>(frame.width) + x0;
-        uint8_t* to = shown_pixels + static_cast<size_t>(picture_h - 1 - p) * FRAME_WIDTH + x0;
-        std::memcpy(to, from, count);
+    if (x0 >= x1 || p0 >= p1) {
+        return;
     }
+    // The DIB keeps the palette's indexes, bottom-up.
+    static constexpr uint8_t indexes[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    convert_picture(picture_frame{frame.pixels, frame.width, frame.height, shape}, indexes, 1, x0, p0, x1, p1,
+                    shown_pixels + static_cast<size_t>(picture_h - 1 - p0) * FRAME_WIDTH + x0, -FRAME_WIDTH);
 }
 
 void convert_title(bool awaiting)
