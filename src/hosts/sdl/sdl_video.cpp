@@ -295,15 +295,11 @@ host_adapter host_video_open(const char** why)
         *why = fail_open("cannot start the video system: ");
         return HOST_ADAPTER_NONE;
     }
-    std::string warning;
-    screen_setting setting = screen_choice(std::getenv("MINEHUNT_SCREEN"), "MINEHUNT_SCREEN", &warning);
-    if (!warning.empty()) {
-        host_console_write(warning.data(), warning.size());
-    }
-    adapter = setting.adapter;
-    shape = setting.shape;
-    frame_height = adapter == HOST_ADAPTER_EGA ? 350 : 480;
-    picture_h = picture_height(frame_height, shape);
+    screen_opened screen = open_screen(std::getenv("MINEHUNT_SCREEN"), "MINEHUNT_SCREEN");
+    adapter = screen.adapter;
+    shape = screen.shape;
+    frame_height = screen.frame_height;
+    picture_h = screen.picture_height;
     if (!sdl_events_open()) {
         *why = "no memory for the input queue";
         return HOST_ADAPTER_NONE;

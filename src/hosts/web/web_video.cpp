@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <string>
 
 #include "hosts/common/picture_pixels.h"
 #include "hosts/common/screen_choice.h"
@@ -148,15 +147,11 @@ host_adapter host_video_open(const char** why)
     if (!is_open) {
         char fragment[64];
         web_screen_fragment(fragment, sizeof fragment);
-        std::string warning;
-        screen_setting screen = screen_choice(fragment, "the address's fragment", &warning);
-        if (!warning.empty()) {
-            host_console_write(warning.data(), warning.size());
-        }
+        screen_opened screen = open_screen(fragment, "the address's fragment");
         adapter = screen.adapter;
         shape = screen.shape;
-        frame_height = adapter == HOST_ADAPTER_EGA ? 350 : FRAME_HEIGHT;
-        picture_h = picture_height(frame_height, shape);
+        frame_height = screen.frame_height;
+        picture_h = screen.picture_height;
         web_canvas_size(FRAME_WIDTH, picture_h); // which also clears it
         // The status lines: 11 text cells from x 0, centred 10 rows above
         // and below the screen's middle row, with a row of black round them.
