@@ -14,7 +14,7 @@
 #include "bench_host.h"
 #include "devices/mouse.h"
 #include "field/field.h"
-#include "hosts/sdl/sdl_picture.h"
+#include "hosts/common/picture_pixels.h"
 #include "platform/display.h"
 #include "platform/framebuffer.h"
 #include "platform/random.h"
@@ -122,10 +122,9 @@ void flood_to_picture_bench(benchmark::State& state)
         bench_box changed = bench_last_present_box();
         if (changed.x0 < changed.x1) {
             compose_frame(after.data());
-            picture_source frame{after.data(), SCREEN_WIDTH, SCREEN_MAX_HEIGHT, row_shape::square, colours.data()};
-            convert_picture_rows(frame, static_cast<int16_t>(changed.x0), static_cast<int16_t>(changed.x1),
-                                 static_cast<int16_t>(changed.y0), static_cast<int16_t>(changed.y1),
-                                 reinterpret_cast<uint8_t*>(picture.data()), SCREEN_WIDTH * 4);
+            picture_frame frame{after.data(), SCREEN_WIDTH, SCREEN_MAX_HEIGHT, row_shape::square};
+            convert_picture(frame, colours.data(), 1, changed.x0, changed.y0, changed.x1, changed.y1,
+                            reinterpret_cast<uint8_t*>(picture.data()), SCREEN_WIDTH * 4);
             changed_pixels = static_cast<long>(changed.x1 - changed.x0) * (changed.y1 - changed.y0);
         }
         benchmark::ClobberMemory();
@@ -176,11 +175,12 @@ void convert_bench(benchmark::State& state)
     std::vector<uint8_t> pixels = game_frame();
     std::vector<uint32_t> picture(static_cast<size_t>(SCREEN_WIDTH) * SCREEN_MAX_HEIGHT);
     std::vector<uint32_t> colours = texture_colours();
-    picture_source frame{pixels.data(), SCREEN_WIDTH, SCREEN_MAX_HEIGHT, row_shape::square, colours.data()};
+    picture_frame frame{pixels.data(), SCREEN_WIDTH, SCREEN_MAX_HEIGHT, row_shape::square};
     int16_t x0 = board ? BOARD_X0 : 0, x1 = board ? BOARD_X1 : SCREEN_WIDTH;
     int16_t y0 = board ? BOARD_Y0 : 0, y1 = board ? BOARD_Y1 : SCREEN_MAX_HEIGHT;
     for (auto _ : state) {
-        convert_picture_rows(frame, x0, x1, y0, y1, reinterpret_cast<uint8_t*>(picture.data()), SCREEN_WIDTH * 4);
+        convert_picture(frame, colours.data(), 1, x0, y0, x1, y1, reinterpret_cast<uint8_t*>(picture.data()),
+                        SCREEN_WIDTH * 4);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * (x1 - x0) * (y1 - y0) * 4);
@@ -214,14 +214,14 @@ void convert_after_sleep_bench(benchmark::State& state)
     std::vector<uint8_t> pixels = game_frame();
     std::vector<uint32_t> picture(static_cast<size_t>(SCREEN_WIDTH) * SCREEN_MAX_HEIGHT);
     std::vector<uint32_t> colours = texture_colours();
-    picture_source frame{pixels.data(), SCREEN_WIDTH, SCREEN_MAX_HEIGHT, row_shape::square, colours.data()};
+    picture_frame frame{pixels.data(), SCREEN_WIDTH, SCREEN_MAX_HEIGHT, row_shape::square};
     for (auto _ : state) {
         state.PauseTiming();
         timespec pause{0, 100000000}; // 100 ms
         nanosleep(&pause, nullptr);
         state.ResumeTiming();
-        convert_picture_rows(frame, BOARD_X0, BOARD_X1, BOARD_Y0, BOARD_Y1, reinterpret_cast<uint8_t*>(picture.data()),
-                             SCREEN_WIDTH * 4);
+        convert_picture(frame, colours.data(), 1, BOARD_X0, BOARD_Y0, BOARD_X1, BOARD_Y1,
+                        reinterpret_cast<uint8_t*>(picture.data()), SCREEN_WIDTH * 4);
         benchmark::ClobberMemory();
     }
 }

@@ -533,6 +533,30 @@ TEST(KeyTable, X11KeysymsTypeTheirCharacters)
 #endif
 }
 
+// Windows and the page hand over a keypad key with an arrow and a digit as
+// the system made it of NumLock and Shift: the digit with NumLock on and no
+// Shift, else the arrow (Shift with NumLock on turns the digit back into
+// the arrow). Resolved, it gives what the PC gave for the keys held: the
+// PC also made the digit of Shift with NumLock off.
+TEST(KeyTable, KeypadKeysAsTheSystemReportsThemGiveThePCsCodes)
+{
+    struct held_case {
+        bool shift, num_lock;
+        const char* pc_gave; // keypad 7: Home (0, 71) or the digit 7 (55)
+    };
+    const held_case cases[] = {
+        {false, false, "codes 0 71"}, {true, false, "codes 55"}, {false, true, "codes 55"}, {true, true, "codes 0 71"}};
+    for (const held_case& c : cases) {
+        key_modifiers held{c.shift, false, false, false, c.num_lock};
+        bool as_digit = c.num_lock && !c.shift;
+        key_modifiers resolved = keypad_resolved(held, as_digit);
+        std::string label = std::string(c.shift ? "Shift, " : "") + (c.num_lock ? "NumLock on" : "NumLock off");
+        EXPECT_EQ(describe(key_for_win32(0x47, false, resolved)), c.pc_gave) << label;
+        EXPECT_EQ(describe(key_for_dom("Numpad7", resolved)), c.pc_gave) << label;
+        EXPECT_EQ(describe(key_for_win32(0x47, false, held)), c.pc_gave) << label << ": the table itself";
+    }
+}
+
 TEST(KeyTable, UnknownKeysGiveNothing)
 {
     key_modifiers none{false, false, false, false, false};

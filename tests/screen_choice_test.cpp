@@ -3,10 +3,13 @@
 // the same bytes on every host.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "hosts/common/screen_choice.h"
 #include "hosts/common/titles.h"
+#include "hosts/scripted/scripted_host.h"
 
 namespace {
 
@@ -97,6 +100,43 @@ TEST(ScreenChoice, AHugeValueIsQuotedShort)
     EXPECT_EQ(warning.rfind("minehunt: MINEHUNT_SCREEN 'e\\x1b\\x1be", 0), 0U) << warning;
     EXPECT_NE(warning.find("...' is not a screen"), std::string::npos) << warning;
     EXPECT_TRUE(printable_line(warning)) << warning;
+}
+
+// What a host opens with: the screen chosen, with its frame's and its
+// picture's heights, the warning about a wrong choice on the console, once.
+TEST(ScreenChoice, TheScreenOpenedHasItsHeightsAndAWrongChoiceIsSaidOnTheConsole)
+{
+    struct opened_case {
+        const char* value;
+        host_adapter adapter;
+        row_shape shape;
+        int16_t frame_height, picture_height;
+    };
+    const opened_case cases[] = {
+        {nullptr, HOST_ADAPTER_VGA, row_shape::square, 480, 480},
+        {"ega", HOST_ADAPTER_EGA, row_shape::tall, 350, 480},
+        {"ega-square", HOST_ADAPTER_EGA, row_shape::square, 350, 350},
+        {"cga", HOST_ADAPTER_VGA, row_shape::square, 480, 480},
+    };
+    std::vector<screen_opened> opened;
+    scripted_setup();
+    scripted_check_at(0, [&] {
+        for (const opened_case& c : cases) {
+            opened.push_back(open_screen(c.value, "TEST_SCREEN"));
+        }
+    });
+    scripted_stop_at(0);
+    scripted_result result = scripted_run({"minehunt"});
+    ASSERT_EQ(opened.size(), std::size(cases));
+    for (size_t i = 0; i < opened.size(); i++) {
+        const opened_case& c = cases[i];
+        const char* label = c.value != nullptr ? c.value : "(none)";
+        EXPECT_EQ(opened[i].adapter, c.adapter) << label;
+        EXPECT_EQ(opened[i].shape, c.shape) << label;
+        EXPECT_EQ(opened[i].frame_height, c.frame_height) << label;
+        EXPECT_EQ(opened[i].picture_height, c.picture_height) << label;
+    }
+    EXPECT_EQ(result.console, "minehunt: TEST_SCREEN 'cga" + ACCEPTED);
 }
 
 TEST(Titles, TheGameAndTheKeyAwaited)

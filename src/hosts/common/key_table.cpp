@@ -330,6 +330,13 @@ key_result key_for_dom(const char* code, key_modifiers mods)
     return NOTHING;
 }
 
+key_modifiers keypad_resolved(key_modifiers mods, bool as_digit)
+{
+    mods.shift = !as_digit && mods.shift && !mods.num_lock;
+    mods.num_lock = as_digit;
+    return mods;
+}
+
 void post_key_result(const key_result& result)
 {
     if (result.effect != key_effect::codes) {

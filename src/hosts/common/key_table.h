@@ -56,6 +56,12 @@ key_result key_for_sdl(int32_t sdl_scancode, int32_t sdl_keycode, key_modifiers 
 key_result key_for_x11(uint32_t base_keysym, const char* xkb_name, key_modifiers mods);
 key_result key_for_win32(uint8_t scan, bool extended, key_modifiers mods);
 key_result key_for_dom(const char* code, key_modifiers mods);     // KeyboardEvent.code
+// Windows and the page report a keypad key with an arrow and a digit as the
+// system made it of NumLock and Shift: its digit (a VK_NUMPADn, a digit
+// value) or its arrow. The modifiers to look it up with: as its digit,
+// NumLock on and no Shift; as its arrow, NumLock off, and Shift only if it
+// was held with NumLock off (which the PC also turned into the digit).
+key_modifiers keypad_resolved(key_modifiers mods, bool as_digit);
 void post_key_result(const key_result& result);                  // posts its codes through input.h
 int16_t pc_code_for_character(uint32_t code_point);              // a typed character -> PC code, -1 none
 // The character an X keysym types, as a code point: Latin-1, Unicode and

@@ -67,3 +67,14 @@ screen_setting screen_choice(const char* value, const char* where, std::string* 
                " or vga (640 x 480, the default)\n";
     return screen_setting{HOST_ADAPTER_VGA, row_shape::square};
 }
+
+screen_opened open_screen(const char* value, const char* where)
+{
+    std::string warning;
+    screen_setting setting = screen_choice(value, where, &warning);
+    if (!warning.empty()) {
+        host_console_write(warning.data(), warning.size());
+    }
+    int16_t frame_height = setting.adapter == HOST_ADAPTER_EGA ? 350 : 480;
+    return screen_opened{setting.adapter, setting.shape, frame_height, picture_height(frame_height, setting.shape)};
+}

@@ -21,3 +21,9 @@ struct screen_setting { host_adapter adapter; row_shape shape; };
 // anything unprintable escaped, and listing the accepted values. *warning is
 // emptied otherwise.
 screen_setting screen_choice(const char* value, const char* where, std::string* warning);
+
+// The screen a host opens: the one the choice names, read as above (any
+// warning written to the console), with the heights of its frame and of
+// the picture it shows (480 for the tall 350-row frame).
+struct screen_opened { host_adapter adapter; row_shape shape; int16_t frame_height, picture_height; };
+screen_opened open_screen(const char* value, const char* where);

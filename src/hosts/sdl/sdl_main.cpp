@@ -17,10 +17,10 @@
 #include "app/app.h"
 #include "hosts/posix/posix_exit.h"
 #include "hosts/posix/posix_signals.h"
+#include "hosts/posix/posix_streams.h"
 #include "hosts/posix/posix_trace.h"
 #include "hosts/sdl/sdl_system.h"
 #include "platform/host.h"
-#include "platform/process.h"
 
 namespace {
 

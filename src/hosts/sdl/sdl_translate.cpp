@@ -5,6 +5,7 @@
 #include "hosts/sdl/sdl_translate.h"
 
 #include "hosts/common/key_table.h"
+#include "hosts/common/utf8.h"
 #include "hosts/posix/posix_exit.h"
 #include "hosts/posix/posix_trace.h"
 #include "hosts/sdl/sdl_video.h"
@@ -123,18 +124,13 @@ void decide_waiting_key(const input_record& next)
 int text_records(const char* text, input_record* out, int room)
 {
     int count = 0;
-    for (const auto* p = reinterpret_cast<const unsigned char*>(text); *p != 0;) {
-        int length = *p < 0x80 ? 1 : (*p >> 5) == 6 ? 2 : (*p >> 4) == 14 ? 3 : (*p >> 3) == 30 ? 4 : 0;
-        int32_t code = length == 1 ? *p : length == 2 ? (*p & 0x1F) : length == 3 ? (*p & 0x0F) : (*p & 0x07);
-        int i = 1;
-        for (; i < length && (p[i] & 0xC0) == 0x80; i++) {
-            code = code << 6 | (p[i] & 0x3F);
-        }
-        if (length == 0 || i < length) {
-            p += i; // a stray byte, or a sequence cut short
+    for (const char* p = text; *p != 0;) {
+        int length = 0;
+        int32_t code = utf8_next(p, &length);
+        p += length;
+        if (code < 0) {
             continue;
         }
-        p += length;
         if (count < room) {
             out[count] = input_record{INPUT_TEXT, 0, 0, code, 0};
         }

@@ -22,6 +22,7 @@
 #include <sys/resource.h>
 #endif
 
+#include "hosts/common/picture_pixels.h"
 #include "hosts/common/screen_choice.h"
 #include "hosts/common/titles.h"
 #include "hosts/common/window_icon.h"
@@ -30,7 +31,6 @@
 #include "hosts/posix/posix_trace.h"
 #include "hosts/sdl/sdl_events.h"
 #include "hosts/sdl/sdl_gpu.h"
-#include "hosts/sdl/sdl_picture.h"
 #include "hosts/sdl/sdl_system.h"
 #include "platform/framebuffer.h"
 #include "platform/host.h"
@@ -240,8 +240,8 @@ int32_t convert(const host_frame& frame, int16_t x0, int16_t y0, int16_t x1, int
     if (SDL_LockTexture(texture, &box, &pixels, &pitch) != 0) {
         return 0;
     }
-    convert_picture_rows(picture_source{frame.pixels, frame.width, frame.height, shape, colours}, x0, x1, p0, p1,
-                         static_cast<uint8_t*>(pixels), pitch);
+    convert_picture(picture_frame{frame.pixels, frame.width, frame.height, shape}, colours, 1, x0, p0, x1, p1,
+                    static_cast<uint8_t*>(pixels), pitch);
     SDL_UnlockTexture(texture);
     return box.w * box.h;
 }
@@ -295,15 +295,11 @@ host_adapter host_video_open(const char** why)
         *why = fail_open("cannot start the video system: ");
         return HOST_ADAPTER_NONE;
     }
-    std::string warning;
-    screen_setting setting = screen_choice(std::getenv("MINEHUNT_SCREEN"), "MINEHUNT_SCREEN", &warning);
-    if (!warning.empty()) {
-        host_console_write(warning.data(), warning.size());
-    }
-    adapter = setting.adapter;
-    shape = setting.shape;
-    frame_height = adapter == HOST_ADAPTER_EGA ? 350 : 480;
-    picture_h = picture_height(frame_height, shape);
+    screen_opened screen = open_screen(std::getenv("MINEHUNT_SCREEN"), "MINEHUNT_SCREEN");
+    adapter = screen.adapter;
+    shape = screen.shape;
+    frame_height = screen.frame_height;
+    picture_h = screen.picture_height;
     if (!sdl_events_open()) {
         *why = "no memory for the input queue";
         return HOST_ADAPTER_NONE;

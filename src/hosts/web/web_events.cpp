@@ -16,6 +16,7 @@
 
 #include "hosts/web/web_events.h"
 #include "hosts/common/key_table.h"
+#include "hosts/common/utf8.h"
 #include "hosts/common/window_layout.h"
 #include "hosts/web/web_touch.h"
 #include "hosts/web/web_video.h"
@@ -263,20 +264,9 @@ void enqueue_key(uint8_t code)
 // "Dead") or more than one character.
 int32_t single_character(const char* value)
 {
-    auto byte = [value](int i) { return static_cast<uint32_t>(static_cast<unsigned char>(value[i])); };
-    uint32_t first = byte(0);
-    int length = first < 0x80 ? 1 : first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 0;
-    if (first == 0 || length == 0) {
-        return -1;
-    }
-    uint32_t code_point = length == 1 ? first : first & (0x7FU >> length);
-    for (int i = 1; i < length; i++) {
-        if ((byte(i) & 0xC0U) != 0x80U) {
-            return -1;
-        }
-        code_point = code_point << 6 | (byte(i) & 0x3FU);
-    }
-    return value[length] == '\0' ? static_cast<int32_t>(code_point) : -1;
+    int length = 0;
+    int32_t code_point = utf8_next(value, &length);
+    return code_point >= 0 && value[length] == '\0' ? code_point : -1;
 }
 
 // The keypad's digits and their arrows: the browser reports the key's
@@ -288,19 +278,6 @@ bool two_meaning_keypad_key(std::string_view code)
         return true;
     }
     return code.size() == 7 && code.substr(0, 6) == "Numpad" && code[6] >= '0' && code[6] <= '9';
-}
-
-key_modifiers resolved_keypad(key_modifiers mods, const char* value)
-{
-    int32_t typed = single_character(value);
-    if (typed >= 0) {
-        mods.num_lock = true; // a digit, or the layout's decimal sign
-        mods.shift = false;
-    } else {
-        mods.shift = mods.shift && !mods.num_lock;
-        mods.num_lock = false;
-    }
-    return mods;
 }
 
 } // namespace
@@ -315,7 +292,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_key_event(int flags)
     }
     key_modifiers mods{(flags & 1) != 0, (flags & 2) != 0, (flags & 4) != 0, (flags & 8) != 0, (flags & 16) != 0};
     if (two_meaning_keypad_key(key_code)) {
-        mods = resolved_keypad(mods, key_value);
+        mods = keypad_resolved(mods, single_character(key_value) >= 0); // a digit, or the decimal sign
     }
     key_result result = key_for_dom(key_code, mods);
     switch (result.effect) {

@@ -7,7 +7,6 @@
 #include "app/app.h"
 #include "hosts/web/web_events.h"
 #include "platform/host.h"
-#include "platform/process.h"
 
 // Tells the page the status, then waits for ever: the program's stack is
 // put aside as at every wait (Asyncify) and never taken up again, so the
@@ -28,7 +27,6 @@ void host_exit(int status)
 
 int main(int argc, char** argv)
 {
-    standard_streams_fill();
     web_input_start();
     host_exit(minehunt_main(argc, argv));
 }

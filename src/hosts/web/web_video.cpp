@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <string>
 
+#include "hosts/common/picture_pixels.h"
 #include "hosts/common/screen_choice.h"
 #include "hosts/common/titles.h"
 #include "hosts/common/window_layout.h"
@@ -147,15 +147,11 @@ host_adapter host_video_open(const char** why)
     if (!is_open) {
         char fragment[64];
         web_screen_fragment(fragment, sizeof fragment);
-        std::string warning;
-        screen_setting screen = screen_choice(fragment, "the address's fragment", &warning);
-        if (!warning.empty()) {
-            host_console_write(warning.data(), warning.size());
-        }
+        screen_opened screen = open_screen(fragment, "the address's fragment");
         adapter = screen.adapter;
         shape = screen.shape;
-        frame_height = adapter == HOST_ADAPTER_EGA ? 350 : FRAME_HEIGHT;
-        picture_h = picture_height(frame_height, shape);
+        frame_height = screen.frame_height;
+        picture_h = screen.picture_height;
         web_canvas_size(FRAME_WIDTH, picture_h); // which also clears it
         // The status lines: 11 text cells from x 0, centred 10 rows above
         // and below the screen's middle row, with a row of black round them.
@@ -188,13 +184,13 @@ void host_present(const host_frame& frame)
     if (!is_open || frame.width != FRAME_WIDTH || frame.height != frame_height) {
         return;
     }
-    uint8_t colours[16][4];
+    // The canvas's pixels: red, green, blue and opaque alpha bytes.
+    uint32_t colours[16];
     for (int i = 0; i < 16; ++i) {
         uint32_t rgb = frame.palette[i];
-        colours[i][0] = static_cast<uint8_t>(rgb >> 16);
-        colours[i][1] = static_cast<uint8_t>(rgb >> 8);
-        colours[i][2] = static_cast<uint8_t>(rgb);
-        colours[i][3] = 255;
+        const uint8_t bytes[4] = {static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
+                                  static_cast<uint8_t>(rgb), 255};
+        std::memcpy(&colours[i], bytes, sizeof bytes);
     }
     // Only the boxes that changed go to the canvas: a second's tick of the
     // time line is a few rows of a few characters, not the whole frame.
@@ -209,14 +205,8 @@ void host_present(const host_frame& frame)
         if (x1 <= x0 || p1 <= p0) {
             continue;
         }
-        uint8_t* out = rgba;
-        for (int16_t p = p0; p < p1; p++) {
-            int16_t y = picture_row_source(p, frame_height, shape);
-            const uint8_t* in = frame.pixels + static_cast<size_t>(y) * FRAME_WIDTH;
-            for (int x = x0; x < x1; x++, out += 4) {
-                std::memcpy(out, colours[in[x] & 15], 4);
-            }
-        }
+        convert_picture(picture_frame{frame.pixels, FRAME_WIDTH, frame_height, shape}, colours, 1, x0, p0, x1, p1, rgba,
+                        (x1 - x0) * 4);
         web_canvas_put(rgba, x1 - x0, p1 - p0, x0, p0);
     }
     on_canvas = true;

@@ -134,21 +134,6 @@ key_modifiers modifiers_now(bool alt)
     return mods;
 }
 
-// Windows has already applied NumLock and Shift to a keypad key: a digit
-// arrives as VK_NUMPADn (and Shift, if held, was let go for it), an arrow
-// as the arrow. The PC turned Shift with NumLock off into the digit too.
-key_modifiers resolved_keypad(key_modifiers mods, WPARAM wparam)
-{
-    if (keypad_digit(wparam)) {
-        mods.num_lock = true;
-        mods.shift = false;
-    } else {
-        mods.shift = mods.shift && !mods.num_lock;
-        mods.num_lock = false;
-    }
-    return mods;
-}
-
 bool modifier_key(WPARAM wparam)
 {
     switch (wparam) {
@@ -169,7 +154,7 @@ bool key_down(WPARAM wparam, LPARAM lparam, bool alt)
     bool extended = extended_key(lparam);
     key_modifiers mods = modifiers_now(alt);
     if (two_meaning_keypad_key(wparam, scan, extended)) {
-        mods = resolved_keypad(mods, wparam);
+        mods = keypad_resolved(mods, keypad_digit(wparam)); // Shift, if held, was let go for a digit
     }
     key_result result = key_for_win32(scan, extended, mods);
     text_expected = result.effect == key_effect::text;

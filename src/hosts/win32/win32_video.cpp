@@ -11,9 +11,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
-#include <string>
 
+#include "hosts/common/picture_pixels.h"
 #include "hosts/common/screen_choice.h"
 #include "hosts/common/titles.h"
 #include "hosts/common/window_layout.h"
@@ -33,10 +32,7 @@ bool class_registered = false;
 
 // The screen offered: 640 x 480 unless the player chose the 640 x 350 one,
 // and how its rows are shown.
-host_adapter adapter = HOST_ADAPTER_VGA;
-row_shape shape = row_shape::square;
-int16_t frame_height = 480;
-int16_t picture_h = 480;
+screen_opened screen{HOST_ADAPTER_VGA, row_shape::square, 480, 480};
 
 // The window's own device context (CS_OWNDC), kept for the window's life.
 HDC window_dc = nullptr;
@@ -57,8 +53,6 @@ struct {
 int client_w = 0, client_h = 0;
 window_layout layout{1, 0, 0, FRAME_WIDTH, MAX_PICTURE_HEIGHT};
 
-std::string open_warning;
-
 // The title in the window's own characters, converted once: never while
 // the game runs.
 wchar_t titles[2][64];
@@ -69,7 +63,7 @@ void place_frame()
     GetClientRect(game_window, &client);
     client_w = client.right - client.left;
     client_h = client.bottom - client.top;
-    layout = layout_picture(client_w, client_h, FRAME_WIDTH, picture_h);
+    layout = layout_picture(client_w, client_h, FRAME_WIDTH, screen.picture_height);
 }
 
 // The window size, frame included, for a client area of w x h.
@@ -94,15 +88,15 @@ void draw_picture_part(HDC dc, int x0, int p0, int x1, int p1)
     }
     int k = layout.scale;
     // A bottom-up DIB counts source rows from its bottom.
-    StretchDIBits(dc, layout.left + x0 * k, layout.top + p0 * k, w * k, h * k, x0, picture_h - p1, w, h,
-                  shown_pixels, reinterpret_cast<const BITMAPINFO*>(&dib), DIB_RGB_COLORS, SRCCOPY);
+    StretchDIBits(dc, layout.left + x0 * k, layout.top + p0 * k, w * k, h * k, x0, screen.picture_height - p1, w,
+                  h, shown_pixels, reinterpret_cast<const BITMAPINFO*>(&dib), DIB_RGB_COLORS, SRCCOPY);
 }
 
 // Frame rows [y0, y1) and columns [x0, x1): the picture rows showing them.
 void draw_frame_part(HDC dc, int x0, int y0, int x1, int y1)
 {
     int16_t p0 = 0, p1 = 0;
-    picture_rows_of(static_cast<int16_t>(y0), static_cast<int16_t>(y1), frame_height, shape, &p0, &p1);
+    picture_rows_of(static_cast<int16_t>(y0), static_cast<int16_t>(y1), screen.frame_height, screen.shape, &p0, &p1);
     draw_picture_part(dc, x0, p0, x1, p1);
 }
 
@@ -127,7 +121,7 @@ void draw_everything(HDC dc)
     fill_black(dc, 0, bottom, client_w, client_h);
     fill_black(dc, 0, top, left, bottom);
     fill_black(dc, right, top, client_w, bottom);
-    draw_picture_part(dc, 0, 0, FRAME_WIDTH, picture_h);
+    draw_picture_part(dc, 0, 0, FRAME_WIDTH, screen.picture_height);
 }
 
 // Brings the kept picture up to date in one box of the frame: every picture
@@ -137,14 +131,15 @@ void copy_box(const host_frame& frame, int x0, int y0, int x1, int y1)
     x0 = std::clamp(x0, 0, static_cast<int>(frame.width));
     x1 = std::clamp(x1, x0, static_cast<int>(frame.width));
     int16_t p0 = 0, p1 = 0;
-    picture_rows_of(static_cast<int16_t>(y0), static_cast<int16_t>(y1), frame.height, shape, &p0, &p1);
-    auto count = static_cast<size_t>(x1 - x0);
-    for (int16_t p = p0; p < p1; p++) {
-        int16_t y = picture_row_source(p, frame.height, shape);
-        const uint8_t* from = frame.pixels + static_cast<size_t>(y) * static_cast<size_t>(frame.width) + x0;
-        uint8_t* to = shown_pixels + static_cast<size_t>(picture_h - 1 - p) * FRAME_WIDTH + x0;
-        std::memcpy(to, from, count);
+    picture_rows_of(static_cast<int16_t>(y0), static_cast<int16_t>(y1), frame.height, screen.shape, &p0, &p1);
+    if (x0 >= x1 || p0 >= p1) {
+        return;
     }
+    // The DIB keeps the palette's indexes, bottom-up.
+    static constexpr uint8_t indexes[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    uint8_t* first_row = shown_pixels + static_cast<size_t>(screen.picture_height - 1 - p0) * FRAME_WIDTH + x0;
+    convert_picture(picture_frame{frame.pixels, frame.width, frame.height, screen.shape}, indexes, 1, x0, p0, x1, p1,
+                    first_row, -FRAME_WIDTH);
 }
 
 void convert_title(bool awaiting)
@@ -199,19 +194,12 @@ bool host_video_init(const char** why)
 host_adapter host_video_open(const char** why)
 {
     if (game_window != nullptr) {
-        return adapter; // the one window is open already
+        return screen.adapter; // the one window is open already
     }
     if (!class_registered && !host_video_init(why)) {
         return HOST_ADAPTER_NONE;
     }
-    screen_setting screen = screen_choice(std::getenv("MINEHUNT_SCREEN"), "MINEHUNT_SCREEN", &open_warning);
-    if (!open_warning.empty()) {
-        host_console_write(open_warning.data(), open_warning.size());
-    }
-    adapter = screen.adapter;
-    shape = screen.shape;
-    frame_height = adapter == HOST_ADAPTER_EGA ? 350 : 480;
-    picture_h = picture_height(frame_height, shape);
+    screen = open_screen(std::getenv("MINEHUNT_SCREEN"), "MINEHUNT_SCREEN");
     convert_title(false);
     convert_title(true);
 
@@ -220,7 +208,7 @@ host_adapter host_video_open(const char** why)
     // (window_placement.h).
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
-    screen_rect whole{0, 0, FRAME_WIDTH, picture_h}, work{};
+    screen_rect whole{0, 0, FRAME_WIDTH, screen.picture_height}, work{};
     if (GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor)) {
         whole = rect_of(monitor.rcMonitor);
         work = rect_of(monitor.rcWork);
@@ -228,7 +216,7 @@ host_adapter host_video_open(const char** why)
     RECT sides{0, 0, 0, 0};
     AdjustWindowRectEx(&sides, WINDOW_STYLE, FALSE, 0);
     frame_extents frame{-sides.left, sides.right, -sides.top, sides.bottom};
-    window_placement placed = place_window(whole, work, frame, FRAME_WIDTH, picture_h);
+    window_placement placed = place_window(whole, work, frame, FRAME_WIDTH, screen.picture_height);
     int x = placed.outer.x, y = placed.outer.y;
     SIZE size{placed.outer.width, placed.outer.height};
 
@@ -257,7 +245,7 @@ host_adapter host_video_open(const char** why)
     shown_width = 0;
     shown_height = 0;
     place_frame();
-    return adapter;
+    return screen.adapter;
 }
 
 void host_video_close()
@@ -277,7 +265,7 @@ void host_video_close()
 
 void host_present(const host_frame& frame)
 {
-    if (game_window == nullptr || frame.width != FRAME_WIDTH || frame.height != frame_height) {
+    if (game_window == nullptr || frame.width != FRAME_WIDTH || frame.height != screen.frame_height) {
         return;
     }
     bool whole = shown_width != frame.width || shown_height != frame.height;
@@ -286,7 +274,7 @@ void host_present(const host_frame& frame)
         shown_width = frame.width;
         shown_height = frame.height;
         dib.header.biWidth = frame.width;
-        dib.header.biHeight = picture_h; // positive: bottom-up
+        dib.header.biHeight = screen.picture_height; // positive: bottom-up
         copy_box(frame, 0, 0, frame.width, frame.height);
         place_frame();
     } else {
@@ -331,7 +319,7 @@ void host_pointer_range(int16_t, int16_t, int16_t, int16_t)
 frame_point client_to_frame(int cx, int cy)
 {
     frame_point point{0, 0};
-    window_to_frame(layout, frame_height, shape, cx, cy, &point.x, &point.y);
+    window_to_frame(layout, screen.frame_height, screen.shape, cx, cy, &point.x, &point.y);
     return point;
 }
 
@@ -356,6 +344,6 @@ void paint_window()
 
 void minimum_window_size(MINMAXINFO& limits)
 {
-    SIZE least = framed_size(FRAME_WIDTH, picture_h);
+    SIZE least = framed_size(FRAME_WIDTH, screen.picture_height);
     limits.ptMinTrackSize = POINT{least.cx, least.cy};
 }

@@ -98,11 +98,6 @@ if(MINEHUNT_WIN32)
     message(WARNING "wixl (msitools) is missing: no installer is built (scripts/setup.sh windows installs it)")
   endif()
 
-  # For the tests under Wine, built only when asked for (make test does): a
-  # program that posts a burst of clicks into the game window's queue.
-  add_executable(post_clicks EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/tests/win32/post_clicks.cpp)
-  target_compile_definitions(post_clicks PRIVATE UNICODE _UNICODE)
-  target_link_options(post_clicks PRIVATE -static -s)
   return()
 endif()
 

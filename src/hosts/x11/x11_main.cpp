@@ -6,10 +6,10 @@
 
 #include "app/app.h"
 #include "hosts/posix/posix_signals.h"
+#include "hosts/posix/posix_streams.h"
 #include "hosts/posix/posix_trace.h"
 #include "hosts/x11/x11_host.h"
 #include "platform/host.h"
-#include "platform/process.h"
 
 void host_exit(int status)
 {

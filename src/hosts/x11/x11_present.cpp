@@ -17,6 +17,7 @@
 #include <csignal>
 #include <cstring>
 
+#include "hosts/common/picture_pixels.h"
 #include "hosts/posix/posix_trace.h"
 #include "hosts/x11/x11_host.h"
 #include "platform/host.h"
@@ -82,49 +83,23 @@ void update_colours(const uint32_t* palette)
 
 // Window rectangle [dx0, dx1) x [dy0, dy1), all inside the picture as laid
 // out by `at`, into rows of `pitch` bytes: the first row's of the rectangle
-// at out. A row that shows the same frame row as the one above is a copy.
-template <class Pixel>
-void convert(const host_frame& frame, const window_layout& at, int32_t dx0, int32_t dy0, int32_t dx1, int32_t dy1,
-             unsigned char* out, size_t pitch)
-{
-    Pixel colours[16];
-    for (int i = 0; i < 16; i++) {
-        colours[i] = static_cast<Pixel>(ps.colours[i]);
-    }
-    int32_t built_for = -1;
-    size_t row_bytes = static_cast<size_t>(dx1 - dx0) * sizeof(Pixel);
-    for (int32_t dy = dy0; dy < dy1; dy++) {
-        unsigned char* row = out + static_cast<size_t>(dy - dy0) * pitch;
-        int32_t fy = picture_row_source(static_cast<int16_t>((dy - at.top) / at.scale), x11.frame_height, x11.shape);
-        if (fy == built_for) {
-            std::memcpy(row, row - pitch, row_bytes);
-            continue;
-        }
-        built_for = fy;
-        const uint8_t* source = frame.pixels + static_cast<size_t>(fy) * static_cast<size_t>(frame.width);
-        auto* pixel = reinterpret_cast<Pixel*>(row);
-        int32_t fx = (dx0 - at.left) / at.scale;
-        if (at.scale == 1) { // the pixmap's own pixels: one a frame pixel
-            for (int32_t i = 0; i < dx1 - dx0; i++) {
-                pixel[i] = colours[source[fx + i] & 15];
-            }
-            continue;
-        }
-        // Each frame pixel a run of scale window pixels, cut at both ends.
-        for (int32_t dx = dx0, end = std::min(dx1, at.left + (fx + 1) * at.scale); dx < dx1; fx++) {
-            Pixel colour = colours[source[fx] & 15];
-            for (; dx < end; dx++) {
-                *pixel++ = colour;
-            }
-            end = std::min(dx1, end + at.scale);
-        }
-    }
-}
-
+// at out.
 void convert_any(const host_frame& frame, const window_layout& at, int32_t dx0, int32_t dy0, int32_t dx1, int32_t dy1,
                  unsigned char* out, size_t pitch)
 {
-    (ps.bytes == 2 ? convert<uint16_t> : convert<uint32_t>)(frame, at, dx0, dy0, dx1, dy1, out, pitch);
+    picture_frame picture{frame.pixels, frame.width, frame.height, x11.shape};
+    auto step = static_cast<ptrdiff_t>(pitch);
+    if (ps.bytes == 2) {
+        uint16_t colours[16];
+        for (int i = 0; i < 16; i++) {
+            colours[i] = static_cast<uint16_t>(ps.colours[i]);
+        }
+        convert_picture(picture, colours, at.scale, dx0 - at.left, dy0 - at.top, dx1 - at.left, dy1 - at.top, out,
+                        step);
+    } else {
+        convert_picture(picture, ps.colours, at.scale, dx0 - at.left, dy0 - at.top, dx1 - at.left, dy1 - at.top, out,
+                        step);
+    }
 }
 
 // Converts window rectangle [dx0, dx1) x [dy0, dy1) of the picture laid out

@@ -512,15 +512,11 @@ host_adapter host_video_open(const char** why)
         *why = "cannot open the X display";
         return HOST_ADAPTER_NONE;
     }
-    std::string warning;
-    screen_setting setting = screen_choice(std::getenv("MINEHUNT_SCREEN"), "MINEHUNT_SCREEN", &warning);
-    if (!warning.empty()) {
-        host_console_write(warning.data(), warning.size());
-    }
-    adapter = setting.adapter;
-    x11.shape = setting.shape;
-    x11.frame_height = adapter == HOST_ADAPTER_EGA ? 350 : 480;
-    x11.picture_height = picture_height(x11.frame_height, x11.shape);
+    screen_opened chosen = open_screen(std::getenv("MINEHUNT_SCREEN"), "MINEHUNT_SCREEN");
+    adapter = chosen.adapter;
+    x11.shape = chosen.shape;
+    x11.frame_height = chosen.frame_height;
+    x11.picture_height = chosen.picture_height;
     if (!pick_visual()) {
         *why = "cannot draw into the window: the display has no TrueColor visual";
         return HOST_ADAPTER_NONE;
