@@ -12,25 +12,19 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
-#include <vector>
 
+#include "host_input_check.h"
 #include "hosts/sdl/sdl_events.h"
 #include "hosts/sdl/sdl_system.h"
 #include "hosts/sdl/sdl_video.h"
 #include "platform/console.h"
-#include "platform/host.h"
 #include "platform/input.h"
 #include "platform/mouse_driver.h"
 
 // ---- What the rest of the window host would provide ------------------------
 
 namespace {
-
-struct program_ended {
-    int status;
-};
 
 int scale = 1, offset_x = 0, offset_y = 0;
 constexpr uint32_t GAME_WINDOW = 1;
@@ -62,61 +56,10 @@ void draw_if_needed() {}
 void draw_now_if_needed() {}
 void show_window_when_ready() {}
 void toggle_fullscreen() {}
-bool host_pointer_present()
-{
-    return true;
-}
-bool host_video_init(const char**)
-{
-    return true;
-}
-host_adapter host_video_open(const char**)
-{
-    return HOST_ADAPTER_VGA;
-}
-void host_video_close() {}
-void host_present(const host_frame&) {}
-void host_awaiting_key(bool) {}
-void host_pointer_range(int16_t, int16_t, int16_t, int16_t) {}
-void host_exit(int status)
-{
-    throw program_ended{status};
-}
 
 // ---- The target ----------------------------------------------------------------
 
 namespace {
-
-[[noreturn]] void fail(const char* what)
-{
-    std::fprintf(stderr, "host input fault: %s\n", what);
-    std::abort();
-}
-
-struct byte_reader {
-    const uint8_t* data;
-    size_t size, at = 0;
-    uint8_t next() { return at < size ? data[at++] : 0; }
-    int16_t next16() { return static_cast<int16_t>(next() << 8 | next()); }
-    bool done() const { return at >= size; }
-};
-
-// The model: what the driver should hold once it has taken every event.
-struct model_state {
-    uint16_t buttons = 0;
-    int16_t x = 320, y = 240;    // the last position handed over, unclamped
-    std::vector<uint16_t> masks; // the buttons after each button event that changed them, in order
-
-    void press(int button, bool down)
-    {
-        uint16_t bit = static_cast<uint16_t>(1u << button);
-        uint16_t now = down ? (buttons | bit) : (buttons & ~bit);
-        if (now != buttons) {
-            masks.push_back(now);
-        }
-        buttons = now;
-    }
-};
 
 bool sdl_started()
 {
@@ -127,20 +70,23 @@ bool sdl_started()
     return started;
 }
 
-int mapped_button(uint8_t sdl_button)
+// What an SDL button is to the game, by the bit of SDL's button state that
+// SDL says it is (SDL_BUTTON_LMASK is the left button, and so on): the
+// driver's left, right, middle, back and forward buttons in turn.
+driver_button driver_button_of(uint8_t sdl_button)
 {
-    switch (sdl_button) {
-    case SDL_BUTTON_LEFT: return 0;
-    case SDL_BUTTON_RIGHT: return 1;
-    case SDL_BUTTON_MIDDLE: return 2;
-    case SDL_BUTTON_X1: return 3;
-    case SDL_BUTTON_X2: return 4;
-    default: return -1;
+    constexpr uint32_t BY_DRIVER_BUTTON[] = {SDL_BUTTON_LMASK, SDL_BUTTON_RMASK, SDL_BUTTON_MMASK, SDL_BUTTON_X1MASK,
+                                             SDL_BUTTON_X2MASK};
+    for (int button = LEFT_BUTTON; button <= FORWARD_BUTTON; button++) {
+        if (SDL_BUTTON(sdl_button) == BY_DRIVER_BUTTON[button]) {
+            return static_cast<driver_button>(button);
+        }
     }
+    return NO_BUTTON;
 }
 
 // One event from the bytes; the model follows what it should do.
-SDL_Event decode_event(byte_reader& in, model_state& model, bool& ends)
+SDL_Event decode_event(byte_reader& in, button_model& model, bool& ends)
 {
     SDL_Event event{};
     uint8_t kind = in.next();
@@ -157,10 +103,10 @@ SDL_Event decode_event(byte_reader& in, model_state& model, bool& ends)
         event.button.state = event.type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
         event.button.x = x;
         event.button.y = y;
-        int mapped = mapped_button(button);
-        if (mapped >= 0) {
+        driver_button pressed = driver_button_of(button);
+        if (pressed != NO_BUTTON) {
             pointer_to_frame(x, y, &model.x, &model.y);
-            model.press(mapped, event.button.state == SDL_PRESSED);
+            model.press(pressed, event.button.state == SDL_PRESSED);
         }
         return event;
     }
@@ -206,14 +152,6 @@ SDL_Event decode_event(byte_reader& in, model_state& model, bool& ends)
     }
 }
 
-uint16_t read_buttons()
-{
-    mouse_registers regs{};
-    regs.ax = 3;
-    mouse_driver(regs);
-    return regs.bx;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -229,14 +167,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     scale = 1 + placement % 4;
     offset_x = static_cast<int8_t>(in.next()) * 4;
     offset_y = static_cast<int8_t>(in.next()) * 4;
-    mouse_registers reset{};
-    mouse_driver(reset); // installed, buttons up, the whole screen as range
-    mouse_registers show{};
-    show.ax = 1;
-    mouse_driver(show);
+    start_mouse_driver();
 
-    model_state model;
-    size_t seen = 0; // model masks matched by readings so far
+    button_model model;
+    reading_check check(model);
+    // SDL's queue and the host's ring hold what the host has not handed over.
+    const host_backlog host{sdl_input_waiting, [] { return !sdl_input_waiting(); }};
     bool ended = false;
     while (!in.done() && !ended) {
         // A burst: a few events, or a storm of clicks past the driver's queue.
@@ -250,7 +186,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             // Every click in one place, or each one somewhere else: then
             // every press and release comes with a move of its own.
             int step = in.next() % 4;
-            int mapped = mapped_button(click.button.button);
+            driver_button pressed = driver_button_of(click.button.button);
             for (int i = 1 + (head & 0x3E) * 80; i > 0; i--) {
                 click.button.x = x + (i % 3) * step * 17;
                 click.button.y = y + (i % 2) * step * 11;
@@ -260,7 +196,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     if (SDL_PushEvent(&click) < 0) {
                         fail("SDL's queue refused an event");
                     }
-                    model.press(mapped, down);
+                    model.press(pressed, down);
                 }
             }
             pointer_to_frame(click.button.x, click.button.y, &model.x, &model.y);
@@ -272,63 +208,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 }
             }
         }
-        // The game's passes: a key test (which polls), then readings, until
-        // everything handed over has been read.
-        int readings = 1 + in.next() % 8;
-        for (;;) {
-            try {
-                key_waiting();
-            } catch (const program_ended& end) {
-                if (!expect_end || end.status != 0) {
-                    fail("the program ended without a close or quit event, or not with status 0");
-                }
-                ended = true;
-                break;
-            }
-            bool sdl_empty = !sdl_input_waiting();
-            if (!sdl_empty && !input_full()) {
-                fail("a poll stopped with events in the ring or SDL's queue and room in the driver");
-            }
-            for (int r = 0; r < readings || (sdl_empty && mouse_events_queued()); r++) {
-                uint16_t buttons = read_buttons();
-                // Each reading shows the buttons as some button event left
-                // them, never an earlier one than the reading before.
-                size_t at = seen;
-                while (at < model.masks.size() && model.masks[at] != buttons) {
-                    at++;
-                }
-                bool unchanged = seen > 0 ? model.masks[seen - 1] == buttons : buttons == 0;
-                if (unchanged) {
-                    continue;
-                }
-                // A chord pressed in one burst may reach one reading whole:
-                // up to five changes, one a button. More is a loss.
-                if (at == model.masks.size() || at - seen >= 5) {
-                    fail("a reading showed buttons no event in order left them in, or skipped changes");
-                }
-                seen = at + 1;
-            }
-            if (sdl_empty && !mouse_events_queued()) {
-                break;
-            }
-        }
-        while (!ended && key_waiting() != 0) {
-            key_read();
-        }
+        ended = check.play_passes(1 + in.next() % 8, expect_end, host);
     }
     if (!ended) {
-        // Every change reached a reading: a change the driver applied
-        // unseen leaves the readings short of the last one.
-        if (seen != model.masks.size()) {
-            fail("the readings missed button changes");
-        }
-        mouse_registers regs{};
-        regs.ax = 3;
-        mouse_driver(regs);
-        int16_t x = std::clamp<int16_t>(model.x, 0, 639), y = std::clamp<int16_t>(model.y, 0, 479);
-        if (regs.bx != model.buttons || static_cast<int16_t>(regs.cx) != x || static_cast<int16_t>(regs.dx) != y) {
-            fail("the driver does not hold what the last events said");
-        }
+        check.check_end();
     }
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     return 0;

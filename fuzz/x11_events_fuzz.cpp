@@ -15,12 +15,11 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <vector>
 
+#include "host_input_check.h"
 #include "hosts/x11/x11_host.h"
 #include "platform/console.h"
 #include "platform/host.h"
@@ -28,16 +27,6 @@
 #include "platform/mouse_driver.h"
 
 namespace {
-
-struct program_ended {
-    int status;
-};
-
-[[noreturn]] void fail(const char* what)
-{
-    std::fprintf(stderr, "host input fault: %s\n", what);
-    std::abort();
-}
 
 // The connection: events the server has sent that Xlib has not read yet,
 // and those it has. A read takes the next chunk_size of them.
@@ -259,28 +248,8 @@ void end_window_gone()
 {
     throw program_ended{4};
 }
-bool host_pointer_present()
-{
-    return true;
-}
-bool host_video_init(const char**)
-{
-    return true;
-}
-host_adapter host_video_open(const char**)
-{
-    return HOST_ADAPTER_VGA;
-}
-void host_video_close() {}
-void host_present(const host_frame&) {}
-void host_awaiting_key(bool) {}
-void host_pointer_range(int16_t, int16_t, int16_t, int16_t) {}
 void host_console_write(const char*, size_t) {}
 void host_stdout_write(const char*, size_t) {}
-void host_exit(int status)
-{
-    throw program_ended{status};
-}
 
 // ---- The target ----------------------------------------------------------------
 
@@ -288,22 +257,11 @@ namespace {
 
 constexpr Window GAME_WINDOW = 1;
 
-struct byte_reader {
-    const uint8_t* data;
-    size_t size, at = 0;
-    uint8_t next() { return at < size ? data[at++] : 0; }
-    int16_t next16() { return static_cast<int16_t>(next() << 8 | next()); }
-    bool done() const { return at >= size; }
-};
-
-// The model: what the driver should hold once it has taken every event.
-struct model_state {
-    uint16_t buttons = 0;
-    int16_t x = 320, y = 240;      // the last position handed over, unclamped
+// The model, with the window's size and screen, which place the pointer.
+struct model_state : button_model {
     int32_t width = 0, height = 0; // the window, as the events configured it
     row_shape shape = row_shape::tall;
     int16_t frame_height = 480;
-    std::vector<uint16_t> masks; // the buttons after each button event that changed them, in order
 
     void point(int wx, int wy)
     {
@@ -311,26 +269,20 @@ struct model_state {
             layout_picture(std::max(width, 1), std::max(height, 1), 640, picture_height(frame_height, shape));
         window_to_frame(at, frame_height, shape, wx, wy, &x, &y);
     }
-    void press(int button, bool down)
-    {
-        uint16_t bit = static_cast<uint16_t>(1u << button);
-        uint16_t now = down ? (buttons | bit) : (buttons & ~bit);
-        if (now != buttons) {
-            masks.push_back(now);
-        }
-        buttons = now;
-    }
 };
 
-int mapped_button(unsigned x_button)
+// What an X button is to the game: X numbers the left, middle and right
+// buttons 1 to 3, the wheel 4 to 7 and the side buttons, back and forward,
+// 8 and 9.
+driver_button driver_button_of(unsigned x_button)
 {
     switch (x_button) {
-    case 1: return 0;
-    case 2: return 2;
-    case 3: return 1;
-    case 8: return 3;
-    case 9: return 4;
-    default: return -1;
+    case Button1: return LEFT_BUTTON;
+    case Button2: return MIDDLE_BUTTON;
+    case Button3: return RIGHT_BUTTON;
+    case 8: return BACK_BUTTON;
+    case 9: return FORWARD_BUTTON;
+    default: return NO_BUTTON;
     }
 }
 
@@ -359,9 +311,9 @@ XEvent decode_event(byte_reader& in, model_state& model, bool& ends)
         int y = near ? in.next() * 4 - 20 : in.next16();
         unsigned button = 1 + in.next() % 10;
         event = button_event((kind & 0x10) == 0, button, x, y);
-        if (mapped_button(button) >= 0) {
+        if (driver_button_of(button) != NO_BUTTON) {
             model.point(x, y);
-            model.press(mapped_button(button), event.type == ButtonPress);
+            model.press(driver_button_of(button), event.type == ButtonPress);
         }
         return event;
     }
@@ -418,14 +370,6 @@ XEvent decode_event(byte_reader& in, model_state& model, bool& ends)
     }
 }
 
-uint16_t read_buttons()
-{
-    mouse_registers regs{};
-    regs.ax = 3;
-    mouse_driver(regs);
-    return regs.bx;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -449,13 +393,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     x11.picture_height = picture_height(x11.frame_height, x11.shape);
     x11.width = model.width = 640 * (1 + setup / 64);
     x11.height = model.height = x11.picture_height * (1 + setup / 64);
-    mouse_registers reset{};
-    mouse_driver(reset); // installed, buttons up, the whole screen as range
-    mouse_registers show{};
-    show.ax = 1;
-    mouse_driver(show);
+    start_mouse_driver();
 
-    size_t seen = 0; // model masks matched by readings so far
+    reading_check check(model);
+    // What Xlib has read and what is still on the way.
+    const host_backlog host{[] { return !queued.empty(); }, [] { return queued.empty() && unread.empty(); }};
     bool ended = false;
     while (!in.done() && !ended) {
         // A burst: a few events, or a storm of clicks past the driver's queue.
@@ -472,7 +414,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 for (bool down : {true, false}) {
                     unread.push_back(button_event(down, button, cx, cy));
                     model.point(cx, cy);
-                    model.press(mapped_button(button), down);
+                    model.press(driver_button_of(button), down);
                 }
             }
         } else {
@@ -480,62 +422,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 unread.push_back(decode_event(in, model, expect_end));
             }
         }
-        // The game's passes: a key test (which polls), then readings, until
-        // everything handed over has been read.
-        int readings = 1 + in.next() % 8;
-        for (;;) {
-            try {
-                key_waiting();
-            } catch (const program_ended& end) {
-                if (!expect_end || end.status != 0) {
-                    fail("the program ended without closing the window, or not with status 0");
-                }
-                ended = true;
-                break;
-            }
-            if (!queued.empty() && !input_full()) {
-                fail("a poll stopped with events read and room in the driver");
-            }
-            bool all_taken = queued.empty() && unread.empty();
-            for (int r = 0; r < readings || (all_taken && mouse_events_queued()); r++) {
-                uint16_t buttons = read_buttons();
-                // Each reading shows the buttons as some button event left
-                // them, never an earlier one than the reading before.
-                size_t at = seen;
-                while (at < model.masks.size() && model.masks[at] != buttons) {
-                    at++;
-                }
-                bool unchanged = seen > 0 ? model.masks[seen - 1] == buttons : buttons == 0;
-                if (unchanged) {
-                    continue;
-                }
-                // A chord pressed in one burst may reach one reading whole:
-                // up to five changes, one a button. More is a loss.
-                if (at == model.masks.size() || at - seen >= 5) {
-                    fail("a reading showed buttons no event in order left them in, or skipped changes");
-                }
-                seen = at + 1;
-            }
-            if (all_taken && !mouse_events_queued()) {
-                break;
-            }
-        }
-        while (!ended && key_waiting() != 0) {
-            key_read();
-        }
+        ended = check.play_passes(1 + in.next() % 8, expect_end, host);
     }
     if (!ended) {
-        if (seen != model.masks.size()) {
-            fail("the readings missed button changes");
-        }
-        mouse_registers regs{};
-        regs.ax = 3;
-        mouse_driver(regs);
-        int16_t x = std::clamp<int16_t>(model.x, 0, 639);
-        int16_t y = std::clamp<int16_t>(model.y, 0, 479); // the reset's range, the taller screen's
-        if (regs.bx != model.buttons || static_cast<int16_t>(regs.cx) != x || static_cast<int16_t>(regs.dx) != y) {
-            fail("the driver does not hold what the last events said");
-        }
+        check.check_end();
     }
     return 0;
 }

@@ -75,14 +75,18 @@ TEST(StartupProcess, WindowGameWithoutADisplayHasNoMouseDriver)
 namespace {
 
 // A child that has ended and not been reaped: only waiting for its own pid
-// takes it away.
+// takes it away. Its end is awaited and left to be reaped (WNOWAIT), so it
+// has ended however long a busy machine takes to run it.
 pid_t ended_child()
 {
     pid_t child = fork();
     if (child == 0) {
         _exit(7);
     }
-    usleep(50 * 1000);
+    siginfo_t ended{};
+    if (child > 0 && waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOWAIT) != 0) {
+        return -1;
+    }
     return child;
 }
 

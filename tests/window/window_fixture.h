@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "support/frame_reading.h"
+#include "wayland_desktop.h"
 #include "window_desktop.h"
 #include "window_processes.h"
 #include "window_screen.h"
-#include "wayland_desktop.h"
 
 // How long a test waits for an effect before it gives up. Generous, since
 // only a hang should ever reach it.
@@ -92,8 +92,7 @@ protected:
     frame_picture picture();
     // Takes screenshots until check holds for one (true) or the time is up
     // (false); last_picture() is the last one taken either way.
-    bool wait_for_picture(const std::function<bool(const frame_picture&)>& check,
-                          int timeout_ms = EFFECT_TIMEOUT_MS);
+    bool wait_for_picture(const std::function<bool(const frame_picture&)>& check, int timeout_ms = EFFECT_TIMEOUT_MS);
     const frame_picture& last_picture() const { return last_; }
 
     // The window pixel at the centre of frame pixel (x, y), for the window's
@@ -110,6 +109,8 @@ protected:
     // let go outside the window still opens; the fullscreen keys (under a
     // window manager) keep the game with its mark.
     void play_one_click_opens_every_square();
+    // The click itself, on the board as the screen lays it out.
+    void click_opens_every_square(const board_geometry& board);
     void play_right_clicks_cycle_the_marks();
     void play_release_outside_the_window();
     void play_fullscreen_keys_keep_the_game();

@@ -57,8 +57,8 @@ TEST_P(WindowSigterm, EndsTheProgramAtOnceWithStatusZero)
 
 INSTANTIATE_TEST_SUITE_P(, WindowSigterm,
                          ::testing::Values(board_case{"DuringAGame", {"5", "5", "-1"}, mine_free_game_under_way},
-                                           board_case{"WaitingForTheKeyAfterAWin", {"2", "2", "4"},
-                                                       won_board_of_mines}),
+                                           board_case{
+                                               "WaitingForTheKeyAfterAWin", {"2", "2", "4"}, won_board_of_mines}),
                          case_name);
 
 using WindowHost = window_test;
@@ -137,10 +137,11 @@ TEST_P(WindowResize, ResizedHiddenAndShownAgainTheWindowShowsTheWholeBoard)
             return frame.window_width == size.width && frame.window_height == size.height && frame.whole() &&
                    frame.scale == size.scale && frame.offset_x == size.offset_x && frame.offset_y == size.offset_y &&
                    same_pixels(before, frame, moving, difference) && time_shown(frame, time_colour) >= 0;
-        })) << "at " << size.width << " x " << size.height << ": " << last_picture().window_width << " x "
-            << last_picture().window_height << ", scale " << last_picture().scale << ", "
-            << last_picture().bad_blocks << " blocks not one colour, borders "
-            << (last_picture().borders_black ? "black" : "not black") << "; " << difference;
+        })) << "at "
+            << size.width << " x " << size.height << ": " << last_picture().window_width << " x "
+            << last_picture().window_height << ", scale " << last_picture().scale << ", " << last_picture().bad_blocks
+            << " blocks not one colour, borders " << (last_picture().borders_black ? "black" : "not black") << "; "
+            << difference;
     }
 
     // With no window manager, minimising does nothing (xdotool
@@ -163,8 +164,9 @@ TEST_P(WindowResize, ResizedHiddenAndShownAgainTheWindowShowsTheWholeBoard)
         int time_now = time_shown(frame, time_colour);
         return frame.whole() && frame.scale == 2 && same_pixels(before, frame, moving, difference) &&
                (playing ? time_now > time_before : time_now == time_before);
-    })) << "after the window came back: " << last_picture().bad_blocks << " blocks not one colour; " << difference
-        << "; time line '" << time_line(last_picture(), time_colour) << "'";
+    })) << "after the window came back: "
+        << last_picture().bad_blocks << " blocks not one colour; " << difference << "; time line '"
+        << time_line(last_picture(), time_colour) << "'";
 
     xdotool({"key", "Escape"});
     expect_exit_status(0);
@@ -181,7 +183,6 @@ INSTANTIATE_TEST_SUITE_P(, WindowResize,
 struct key_storm_case {
     const char* name;
     std::vector<std::string> args;
-    int columns, rows;
     int click_button, click_column, click_row; // click_button 0: no click
     bool (*before)(const frame_picture&);
     bool (*after)(const frame_picture&);
@@ -195,18 +196,27 @@ bool mine_free_game_with_a_mark(const frame_picture& frame)
            mines_line(frame) == "Mines:   -2";
 }
 
-// The 2 x 3 board, whose default count is no mine, opened whole by a click:
-// won, waiting for a key. (A board of -1 mines places none but is never
-// won: it counts one square more than it holds as mine-free.)
-bool board_of_no_mines_won(const frame_picture& frame)
+// The 2 x 2 board of three mines after a click on one square: lost, its
+// mines shown, or won by its one safe square, the time line green. Either
+// way the game has ended and waits for a key. (A mine-free board is never
+// won: its count of -1 leaves one square more to open than it has.)
+bool small_board_ended(const frame_picture& frame)
 {
-    return every_square(frame, board_of(2, 3), square_look::sunken) && time_shown(frame, LIGHTGREEN) >= 0;
+    board_geometry board = board_of(2, 2);
+    for (int column = 0; column < 2; ++column) {
+        for (int row = 0; row < 2; ++row) {
+            if (mine_shown(frame, board, column, row)) {
+                return true;
+            }
+        }
+    }
+    return time_shown(frame, LIGHTGREEN) >= 0;
 }
 
-// A new game on it: every square closed again.
-bool board_of_no_mines_under_way(const frame_picture& frame)
+// A new game on that board: every square raised, no mark.
+bool small_board_under_way(const frame_picture& frame)
 {
-    return every_square(frame, board_of(2, 3), square_look::raised);
+    return every_square(frame, board_of(2, 2), square_look::raised) && mines_line(frame) == "Mines:    3";
 }
 
 class WindowKeyStorm : public window_test, public ::testing::WithParamInterface<key_storm_case> {};
@@ -216,13 +226,14 @@ TEST_P(WindowKeyStorm, HundredsOfKeysThenEscEndTheProgram)
     const key_storm_case& c = GetParam();
     start(c.args);
     ASSERT_FALSE(HasFatalFailure());
+    board_geometry board = board_of(std::stoi(c.args[0]), std::stoi(c.args[1]));
     if (c.click_button != 0) {
-        board_geometry board = board_of(c.columns, c.rows);
         point_at_square(board, c.click_column, c.click_row, 12, 12);
         xdotool({"click", std::to_string(c.click_button)});
+        park_pointer();
     }
-    ASSERT_TRUE(wait_for_picture(c.before)) << "the game never reached the state the keys come in"
-                                            << board_map(last_picture(), board_of(c.columns, c.rows));
+    ASSERT_TRUE(wait_for_picture(c.before))
+        << "the game never reached the state the keys come in" << board_map(last_picture(), board);
     // Each key starts a new game, over and over.
     std::string keys;
     while (keys.size() < 400) {
@@ -230,23 +241,23 @@ TEST_P(WindowKeyStorm, HundredsOfKeysThenEscEndTheProgram)
     }
     keys.resize(400);
     xdotool({"type", "--delay", "1", keys});
-    EXPECT_TRUE(wait_for_picture(c.after)) << "no new game showing after the keys: were they lost?"
-                                           << board_map(last_picture(), board_of(c.columns, c.rows)) << "\nmines line '"
-                                           << mines_line(last_picture()) << "'";
+    EXPECT_TRUE(wait_for_picture(c.after))
+        << "no new game showing after the keys: were they lost?" << board_map(last_picture(), board) << "\nmines line '"
+        << mines_line(last_picture()) << "'";
     EXPECT_FALSE(game().ended()) << "the keys ended the program";
     xdotool({"key", "Escape"});
     expect_exit_status(0, 2 * EFFECT_TIMEOUT_MS);
 }
 
-// A marked game and a won one show each key's new game; on the board of
+// A marked game and an ended one show each key's new game; on the board of
 // mines every game is won as it starts and looks as the one before, so
 // there the keys are only seen not to end or stop the program.
 INSTANTIATE_TEST_SUITE_P(
     , WindowKeyStorm,
     ::testing::Values(
-        key_storm_case{"DuringGames", {"5", "5", "-1"}, 5, 5, 3, 1, 3, mine_free_game_with_a_mark, mine_free_game_under_way},
-        key_storm_case{"AfterWins", {"2", "3", "0"}, 2, 3, 1, 0, 0, board_of_no_mines_won, board_of_no_mines_under_way},
-        key_storm_case{"AfterWinsOnABoardOfMines", {"2", "2", "4"}, 2, 2, 0, 0, 0, won_board_of_mines, won_board_of_mines}),
+        key_storm_case{"DuringGames", {"5", "5", "-1"}, 3, 1, 3, mine_free_game_with_a_mark, mine_free_game_under_way},
+        key_storm_case{"AfterGamesEnded", {"2", "2", "3"}, 1, 0, 0, small_board_ended, small_board_under_way},
+        key_storm_case{"AfterWinsOnABoardOfMines", {"2", "2", "4"}, 0, 0, 0, won_board_of_mines, won_board_of_mines}),
     [](const ::testing::TestParamInfo<key_storm_case>& tested) { return std::string(tested.param.name); });
 
 TEST_F(WindowHost, RightClickStormsLoseNoClick)

@@ -11,13 +11,18 @@ void window_test::play_one_click_opens_every_square()
     EXPECT_TRUE(every_square(last_picture(), board, square_look::raised)) << board_map(last_picture(), board);
     EXPECT_TRUE(wait_for_picture([](const frame_picture& frame) { return mines_line(frame) == "Mines:   -1"; }))
         << "mines line reads '" << mines_line(last_picture()) << "'";
+    click_opens_every_square(board);
+}
 
+void window_test::click_opens_every_square(const board_geometry& board)
+{
     point_at_square(board, 2, 2);
     xdotool({"click", "1"});
     park_pointer();
     EXPECT_TRUE(wait_for_picture([&](const frame_picture& frame) {
         return every_square(frame, board, square_look::sunken) && mines_line(frame) == "Mines:   -1";
-    })) << "not every square opened" << board_map(last_picture(), board);
+    })) << "not every square opened"
+        << board_map(last_picture(), board);
 }
 
 void window_test::play_right_clicks_cycle_the_marks()
@@ -42,8 +47,9 @@ void window_test::play_right_clicks_cycle_the_marks()
         EXPECT_TRUE(wait_for_picture([&](const frame_picture& frame) {
             return look_of(frame, board, 1, 3) == square_look::raised && mark_of(frame, board, 1, 3) == expected.mark &&
                    mines_line(frame) == expected.mines;
-        })) << "after " << clicks << " right clicks: " << mark_of(last_picture(), board, 1, 3)
-            << ", mines line '" << mines_line(last_picture()) << "'";
+        })) << "after "
+            << clicks << " right clicks: " << mark_of(last_picture(), board, 1, 3) << ", mines line '"
+            << mines_line(last_picture()) << "'";
     }
 }
 
@@ -54,7 +60,8 @@ void window_test::play_release_outside_the_window()
     xdotool({"mousedown", "1"});
     EXPECT_TRUE(wait_for_picture([&](const frame_picture& frame) {
         return look_of(frame, board, 2, 2) == square_look::sunken;
-    })) << "the pressed square is not pushed in" << board_map(last_picture(), board);
+    })) << "the pressed square is not pushed in"
+        << board_map(last_picture(), board);
 
     // Straight down out of the window to the screen's bottom row. The arrow
     // stops at the board's edge, so the press moves to the bottom square of
@@ -74,11 +81,13 @@ void window_test::play_release_outside_the_window()
     // and, by the game's rules, the release opens nothing.
     EXPECT_TRUE(wait_for_picture([&](const frame_picture& frame) {
         return look_of(frame, board, 2, 4) == square_look::sunken && look_of(frame, board, 2, 2) == square_look::raised;
-    })) << "the press did not follow the pointer out of the window" << board_map(last_picture(), board);
+    })) << "the press did not follow the pointer out of the window"
+        << board_map(last_picture(), board);
     xdotool({"mouseup", "1"});
     EXPECT_TRUE(wait_for_picture([&](const frame_picture& frame) {
         return every_square(frame, board, square_look::sunken);
-    })) << "the release outside the window was lost" << board_map(last_picture(), board);
+    })) << "the release outside the window was lost"
+        << board_map(last_picture(), board);
 }
 
 void window_test::play_right_click_storms()
@@ -101,9 +110,10 @@ void window_test::play_right_click_storms()
         xdotool({"click", "--repeat", std::to_string(s.clicks), "--delay", "1", "3"});
     }
     park_pointer();
-    EXPECT_TRUE(wait_for_picture([&](const frame_picture& frame) {
-        return mark_of(frame, board, 8, 5) == square_mark::mine;
-    }, 2 * EFFECT_TIMEOUT_MS)) << "the last click never showed";
+    EXPECT_TRUE(
+        wait_for_picture([&](const frame_picture& frame) { return mark_of(frame, board, 8, 5) == square_mark::mine; },
+                         2 * EFFECT_TIMEOUT_MS))
+        << "the last click never showed";
     for (const storm& s : storms) {
         EXPECT_EQ(mark_of(last_picture(), board, s.column, 5), s.mark) << "after " << s.clicks << " clicks";
         EXPECT_EQ(look_of(last_picture(), board, s.column, 5), square_look::raised);

@@ -14,9 +14,9 @@ namespace {
 
 struct screen_case {
     const char* name;
-    const char* value;  // of MINEHUNT_SCREEN
-    int frame_height;   // of the screen it gives
-    const char* warning; // the game's whole standard error
+    const char* value;         // of MINEHUNT_SCREEN
+    int frame_height;          // of the screen it gives
+    const char* warning;       // the game's whole standard error
     bool beyond_ascii = false; // the value holds bytes that are not UTF-8
 };
 
@@ -160,9 +160,10 @@ TEST_P(WindowScreenChoice, OpensAtItsScaleWithTheDefaultBoardAndBothStatusLines)
     EXPECT_TRUE(wait_for_picture([&](const frame_picture& frame) {
         return frame.whole() && shows_raised_board_alone(frame, board) && mines_line(frame) == mines &&
                time_shown(frame, LIGHTRED) >= 1;
-    })) << "drawn right of the status lines: " << describe(drawn_right_of_the_lines(last_picture())) << ", not "
-        << describe(board_rect(board)) << board_map(last_picture(), board) << "\nmines line '"
-        << mines_line(last_picture()) << "', time line '" << time_line(last_picture(), LIGHTRED) << "'";
+    })) << "drawn right of the status lines: "
+        << describe(drawn_right_of_the_lines(last_picture())) << ", not " << describe(board_rect(board))
+        << board_map(last_picture(), board) << "\nmines line '" << mines_line(last_picture()) << "', time line '"
+        << time_line(last_picture(), LIGHTRED) << "'";
     expect_esc_ends_with_the_warning();
 }
 
@@ -179,15 +180,10 @@ TEST_P(WindowScreenChoice, OneClickFloodsAMineFreeBoard)
     park_pointer();
     EXPECT_TRUE(wait_for_picture([&](const frame_picture& frame) {
         return shows_raised_board_alone(frame, board) && mines_line(frame) == "Mines:   -1";
-    })) << "drawn right of the status lines: " << describe(drawn_right_of_the_lines(last_picture()))
-        << board_map(last_picture(), board) << "\nmines line '" << mines_line(last_picture()) << "'";
-
-    point_at_square(board, 2, 2);
-    xdotool({"click", "1"});
-    park_pointer();
-    EXPECT_TRUE(wait_for_picture([&](const frame_picture& frame) {
-        return every_square(frame, board, square_look::sunken) && mines_line(frame) == "Mines:   -1";
-    })) << "not every square opened" << board_map(last_picture(), board);
+    })) << "drawn right of the status lines: "
+        << describe(drawn_right_of_the_lines(last_picture())) << board_map(last_picture(), board) << "\nmines line '"
+        << mines_line(last_picture()) << "'";
+    click_opens_every_square(board);
     expect_esc_ends_with_the_warning();
 }
 
