@@ -1,10 +1,9 @@
 // Fuzz target: the SDL host's input side. The bytes decode into bursts of
 // SDL events (pointer moves and buttons at any window position, keys, text,
-// window events, closing), pushed into SDL's real queue, taken by the host's
-// event filter into its ring and handed over by the real host_poll and
-// event translation into the mouse driver, with bursts long enough to fill
-// the driver's queue. Checked: a poll stops only with the ring and SDL's
-// queue empty or the driver full; the buttons every reading
+// window events, closing), pushed into SDL's real queue and handed over by
+// the real host_poll and event translation into the mouse driver, with
+// bursts long enough to fill the driver's queue. Checked: a poll stops only
+// with SDL's queue empty or the driver full; the buttons every reading
 // reports follow, in order, the buttons the events pressed and released,
 // every change reaching a reading; at the end the driver holds what the
 // last events said; only closing the window or quitting ends the program.
@@ -58,9 +57,7 @@ uint32_t game_window_id()
 }
 void window_needs_drawing() {}
 void renderer_lost() {}
-void draw_if_needed() {}
-void draw_now_if_needed() {}
-void show_window_when_ready() {}
+void draw_window(bool) {}
 void toggle_fullscreen() {}
 bool host_pointer_present()
 {
@@ -122,7 +119,11 @@ bool sdl_started()
 {
     static bool started = [] {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
-        return sdl_start_video() && sdl_events_open();
+        if (!sdl_start_video()) {
+            return false;
+        }
+        sdl_events_open();
+        return true;
     }();
     return started;
 }
@@ -287,7 +288,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
             bool sdl_empty = !sdl_input_waiting();
             if (!sdl_empty && !input_full()) {
-                fail("a poll stopped with events in the ring or SDL's queue and room in the driver");
+                fail("a poll stopped with events in SDL's queue and room in the driver");
             }
             for (int r = 0; r < readings || (sdl_empty && mouse_events_queued()); r++) {
                 uint16_t buttons = read_buttons();

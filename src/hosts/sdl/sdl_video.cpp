@@ -40,10 +40,9 @@ namespace {
 
 constexpr int16_t FRAME_WIDTH = 640;
 
-// Frames presented in quick succession go to the screen at most this often,
-// the last of them once the game polls again or waits. Each draw redraws the
-// whole window, so a storm of clicks then costs one a screen refresh, not
-// one a click; a lone click is drawn at once.
+// Frames presented while the game polls go to the screen at most this
+// often, the last of them once the game waits. Each draw redraws the whole
+// window, so a storm of clicks costs one a screen refresh, not one a click.
 constexpr int64_t DRAW_INTERVAL_NS = 16'000'000;
 
 // The screen offered: 640 x 480 unless the player chose the 640 x 350 one,
@@ -304,10 +303,7 @@ host_adapter host_video_open(const char** why)
     shape = setting.shape;
     frame_height = adapter == HOST_ADAPTER_EGA ? 350 : 480;
     picture_h = picture_height(frame_height, shape);
-    if (!sdl_events_open()) {
-        *why = "no memory for the input queue";
-        return HOST_ADAPTER_NONE;
-    }
+    sdl_events_open();
 
     // Opened at the largest whole scale that fits the usable part of the
     // first display, as if without a frame: SDL tells the frame only once
@@ -353,7 +349,6 @@ void host_video_close()
         window = nullptr;
         SDL_ShowCursor(SDL_ENABLE);
     }
-    sdl_events_close();
     window_shown = frame_held = draw_due = false;
     frame_watch_until_ns = 0;
 }
@@ -390,25 +385,28 @@ void host_present(const host_frame& frame)
             trace_phase("first_present");
         }
     }
-    draw_if_needed();
 }
 
-void show_window_when_ready()
+void draw_window(bool waiting)
 {
-    if (window == nullptr || window_shown || !frame_held) {
+    if (window == nullptr) {
         return;
     }
-    SDL_ShowWindow(window);
-    window_shown = true;
-    frame_watch_until_ns = trace_clock_ns() + FRAME_WATCH_NS;
+    if (waiting && !window_shown && frame_held) {
+        SDL_ShowWindow(window);
+        window_shown = draw_due = true;
+        frame_watch_until_ns = trace_clock_ns() + FRAME_WATCH_NS;
+        trace_phase("shown");
+    }
     fit_the_frame();
-    draw();
-    trace_phase("shown");
+    if (draw_due && window_shown && (waiting || trace_clock_ns() - last_draw_ns >= DRAW_INTERVAL_NS)) {
+        draw();
+    }
 }
 
 void host_awaiting_key(bool awaiting)
 {
-    show_window_when_ready();
+    draw_window(true);
     if (window == nullptr) {
         return;
     }
@@ -468,27 +466,6 @@ void renderer_lost()
     }
     texture = make_texture();
     post_repaint();
-}
-
-void draw_if_needed()
-{
-    fit_the_frame();
-    // Until the window is shown the texture only collects the frame. While
-    // input floods in, nothing is drawn: a draw may wait for the display
-    // (a software GL's for the X server's answer, behind everything the
-    // server has to send), and a compositor drops a client that stops
-    // reading for long. The last frame is drawn once the flood is read.
-    if (draw_due && window_shown && !sdl_input_flooding() && trace_clock_ns() - last_draw_ns >= DRAW_INTERVAL_NS) {
-        draw();
-    }
-}
-
-void draw_now_if_needed()
-{
-    fit_the_frame();
-    if (draw_due && window_shown) {
-        draw();
-    }
 }
 
 namespace {
