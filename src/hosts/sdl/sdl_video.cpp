@@ -18,9 +18,6 @@
 #include <cstring>
 #include <string>
 #include <vector>
-#if defined(__unix__) || defined(__APPLE__)
-#include <sys/resource.h>
-#endif
 
 #include "hosts/common/screen_choice.h"
 #include "hosts/common/titles.h"
@@ -29,7 +26,6 @@
 #include "hosts/common/window_placement.h"
 #include "hosts/posix/posix_trace.h"
 #include "hosts/sdl/sdl_events.h"
-#include "hosts/sdl/sdl_gpu.h"
 #include "hosts/sdl/sdl_picture.h"
 #include "hosts/sdl/sdl_system.h"
 #include "platform/framebuffer.h"
@@ -106,19 +102,6 @@ void set_icon()
     }
 }
 
-// A GPU's driver maps hundreds of megabytes (a software one, with a thread
-// stack for every core, gigabytes), and with the address space limited some
-// crash rather than fail. There only SDL's software renderer is tried.
-bool address_space_limited()
-{
-#if defined(__unix__) || defined(__APPLE__)
-    rlimit limit{};
-    return getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
-#else
-    return false;
-#endif
-}
-
 bool made_renderer(uint32_t flags)
 {
     renderer = SDL_CreateRenderer(window, -1, flags);
@@ -130,20 +113,19 @@ bool made_renderer(uint32_t flags)
     return texture != nullptr;
 }
 
-// The renderer SDL picks, or SDL's software renderer where that is not to
-// be tried or would be a GPU's stood in for in software; each falls back
-// on the other where it cannot hold the frame's texture (SDL's software
-// renderer has no window pixels on X11 at depth 30), but for a limited
-// address space.
+// On X11 SDL's software renderer, unless the player names one in
+// SDL_RENDER_DRIVER: it sends the window's pixels by shared memory and loads
+// no GL driver, which maps a hundred megabytes and more (on a machine with
+// no GPU a software rasteriser). Elsewhere the renderer SDL picks, which on
+// Wayland is a GL one: the window has no pixels but a GL texture's. Each
+// falls back on the other where it cannot hold the frame's texture (SDL's
+// software renderer has no window pixels on X11 at depth 30).
 bool make_renderer()
 {
-    if (address_space_limited()) {
-        return made_renderer(SDL_RENDERER_SOFTWARE);
-    }
-    if (gpu_missing_on_x11()) {
-        return made_renderer(SDL_RENDERER_SOFTWARE) || made_renderer(0);
-    }
-    return made_renderer(0) || made_renderer(SDL_RENDERER_SOFTWARE);
+    const char* driver = SDL_GetCurrentVideoDriver();
+    bool x11 = driver != nullptr && std::strcmp(driver, "x11") == 0;
+    uint32_t first = x11 && SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr ? SDL_RENDERER_SOFTWARE : 0;
+    return made_renderer(first) || made_renderer(first == 0 ? SDL_RENDERER_SOFTWARE : 0);
 }
 
 // Where the window opens on the first display, with this frame round it:
@@ -314,7 +296,10 @@ host_adapter host_video_open(const char** why)
     int x = placed.outer.x, y = placed.outer.y;
 
     // Hidden until the first frame: a start refused right after graphics
-    // comes up never flashes a window.
+    // comes up never flashes a window. Mesa's software rasteriser, where
+    // SDL's GL is one, draws in the game's own thread: with a thread for
+    // every core it would wake them all for each draw.
+    setenv("LP_NUM_THREADS", "0", 0);
     quiet_standard_error();
     window = SDL_CreateWindow(window_title(false), x, y, w, h, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     bool drawable = window != nullptr && make_renderer();
