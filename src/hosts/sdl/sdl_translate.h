@@ -1,6 +1,5 @@
 // Turning SDL's events into the platform's input (input.h). Input events
-// become records first, kept in the host's ring until the mouse driver has
-// room (sdl_events.cpp); each record then becomes pointer moves and buttons
+// become records first; each record then becomes pointer moves and buttons
 // in frame pixels, or key codes as the shared key table gives them. Events
 // that are no input act on the window or end the program.
 #pragma once

@@ -1,7 +1,7 @@
-// The SDL host's display: one window, the renderer SDL picks (the GPU's
-// where there is one, SDL's software renderer otherwise), and a streaming
-// texture holding the picture as 32-bit pixels, brought up to date only in
-// the boxes that changed. Each draw scales the texture into the window as
+// The SDL host's display: one window, a renderer (make_renderer says
+// which), and a streaming texture holding the picture as 32-bit pixels,
+// brought up to date only in the boxes that changed. Each draw (draw_window,
+// the one place that draws) scales the texture into the window as
 // the shared layout says: the largest whole number that fits, nearest
 // neighbour, centred between black borders. The window is shown once the
 // game first waits, with its first frame complete, on the first display at
