@@ -21,17 +21,7 @@ int main(int argc, char** argv)
         scale = 1;
     }
     SDL_SetMainReady();
-    // What the SDL host spares itself at its start, spared here too: no
-    // session bus asked for an input method (with none named, libdbus would
-    // start one), and on X11 an empty compose table in place of the
-    // locale's, which libX11 parses whole as SDL opens its input method.
-    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (bus == nullptr || *bus == '\0') {
-        setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
-    }
-    if (std::getenv("DISPLAY") != nullptr && std::getenv("XCOMPOSEFILE") == nullptr) {
-        setenv("XCOMPOSEFILE", "/dev/null", 1);
-    }
+    setenv("LP_NUM_THREADS", "0", 0); // as the SDL host sets it: Mesa's software rasteriser in one thread
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"); // as the SDL host sets it on X11
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {

@@ -1,10 +1,9 @@
 // Fuzz target: the SDL host's input side. The bytes decode into bursts of
 // SDL events (pointer moves and buttons at any window position, keys, text,
-// window events, closing), pushed into SDL's real queue, taken by the host's
-// event filter into its ring and handed over by the real host_poll and
-// event translation into the mouse driver, with bursts long enough to fill
-// the driver's queue. Checked: a poll stops only with the ring and SDL's
-// queue empty or the driver full; the buttons every reading
+// window events, closing), pushed into SDL's real queue and handed over by
+// the real host_poll and event translation into the mouse driver, with
+// bursts long enough to fill the driver's queue. Checked: a poll stops only
+// with SDL's queue empty or the driver full; the buttons every reading
 // reports follow, in order, the buttons the events pressed and released,
 // every change reaching a reading; at the end the driver holds what the
 // last events said; only closing the window or quitting ends the program.
@@ -52,9 +51,7 @@ uint32_t game_window_id()
 }
 void window_needs_drawing() {}
 void renderer_lost() {}
-void draw_if_needed() {}
-void draw_now_if_needed() {}
-void show_window_when_ready() {}
+void draw_window(bool) {}
 void toggle_fullscreen() {}
 
 // ---- The target ----------------------------------------------------------------
@@ -65,7 +62,11 @@ bool sdl_started()
 {
     static bool started = [] {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
-        return sdl_start_video() && sdl_events_open();
+        if (!sdl_start_video()) {
+            return false;
+        }
+        sdl_events_open();
+        return true;
     }();
     return started;
 }
@@ -171,7 +172,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     button_model model;
     reading_check check(model);
-    // SDL's queue and the host's ring hold what the host has not handed over.
+    // SDL's queue and the host's overflow queue hold what the host has not
+    // handed over.
     const host_backlog host{sdl_input_waiting, [] { return !sdl_input_waiting(); }};
     bool ended = false;
     while (!in.done() && !ended) {

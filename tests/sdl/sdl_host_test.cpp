@@ -2,7 +2,7 @@
 // software renderer into memory the test reads back: the texture path (the
 // frame's boxes, the palette, the picture at every window size, black
 // around it), the pointer mapping against what is drawn under the pointer,
-// and the input ring holding storms SDL's own queue could not.
+// and storms SDL's own queue could not hold reaching the mouse driver whole.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -72,7 +72,7 @@ protected:
     // The renderer's output as 0xRRGGBB, drawn from the texture.
     std::vector<uint32_t> shown(int& w, int& h)
     {
-        draw_now_if_needed();
+        draw_window(true);
         SDL_GetRendererOutputSize(renderer, &w, &h);
         std::vector<uint32_t> out(static_cast<size_t>(w) * static_cast<size_t>(h));
         EXPECT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB888, out.data(), w * 4), 0)
@@ -121,7 +121,7 @@ protected:
 TEST_F(SdlHost, ShowsTheFrameItsBoxesAndItsPaletteAtEveryWindowSize)
 {
     present({{0, 0, W, H}});
-    show_window_when_ready();
+    draw_window(true);
     int w = 0, h = 0;
     std::vector<uint32_t> out = shown(w, h);
     EXPECT_EQ(w, W);
@@ -169,7 +169,7 @@ TEST_F(SdlHost, ShowsTheFrameItsBoxesAndItsPaletteAtEveryWindowSize)
 TEST_F(SdlHost, PointerLandsOnThePixelDrawnUnderIt)
 {
     present({{0, 0, W, H}});
-    show_window_when_ready();
+    draw_window(true);
     for (auto [window_w, window_h] : {std::pair{640, 480}, {1283, 965}, {1920, 1081}, {2561, 1921}}) {
         resize(window_w, window_h);
         int w = 0, h = 0;
@@ -200,9 +200,9 @@ uint16_t read_buttons()
 }
 
 // A storm of right clicks far beyond what SDL's own queue holds (65,535
-// events), all queued before the game reads any: the ring takes them as
-// SDL queues them, past its own size into SDL's queue, in order, and every
-// press and release reaches a reading.
+// events), all queued before the game reads any: what SDL's queue cannot
+// hold waits in the host's, in order, and every press and release reaches
+// a reading.
 TEST_F(SdlHost, StormsBeyondSdlsQueueReachTheMouseDriverWhole)
 {
     mouse_driver_reset();

@@ -36,6 +36,14 @@ bool absent_or_regular(const char* path)
     return S_ISREG(status.st_mode);
 }
 
+void unset_unless_regular(const char* variable)
+{
+    const char* path = std::getenv(variable);
+    if (path != nullptr && !absent_or_regular(path)) {
+        unsetenv(variable);
+    }
+}
+
 bool reading_may_block(const char* path)
 {
     struct stat status {};

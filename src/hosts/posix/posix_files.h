@@ -13,6 +13,10 @@ int open_regular_for_writing(const char* path);
 // a regular file is.
 bool absent_or_regular(const char* path);
 
+// Unsets the environment variable when it names anything but a regular
+// file: a table the libraries read whole then comes from their default.
+void unset_unless_regular(const char* variable);
+
 // True when opening path and reading it to its end may wait without end or
 // never finish: a FIFO (its open waits for a writer), a character device
 // other than /dev/null (/dev/urandom never ends, a terminal waits for

@@ -3,6 +3,14 @@
 // routine; however the program ends (returning from it or through
 // host_exit), SDL is shut down once before the process ends.
 //
+// The SDL host is SDL calls and little else, for Wayland sessions and
+// macOS (on X11 players get the X11 host). What it cannot promise under
+// SDL: on Wayland a backlog of input sent faster than the game reads it
+// ends the game as a lost display once the compositor finds the client a
+// few hundred kilobytes behind (sdl_events.cpp); and without a GPU, SDL's
+// only way onto a Wayland surface is Mesa's software GL, some 100 MB of
+// libraries resident.
+//
 // An ending signal ends the process from its handler, with status 0 and
 // SDL left as it is: SDL 2.26 goes back to its wait after a signal until an
 // event or the timeout comes, and a draw or SDL's closing wait on the

@@ -1,7 +1,6 @@
-// The SDL host's input translation: SDL's events as records, and records as
-// the platform's pointer moves, button changes and key codes. Kept apart from
-// the polling and waiting so the input fuzz target can feed it events of
-// its own.
+// The SDL host's input translation: SDL's events as the platform's pointer
+// moves, button changes and key codes. Kept apart from the polling and
+// waiting so the input fuzz target can feed it events of its own.
 #include "hosts/sdl/sdl_translate.h"
 
 #include "hosts/common/key_table.h"
@@ -24,30 +23,32 @@ bool text_expected = false;
 // either way. What tells them apart is the text SDL queues right behind the
 // key-down (both come of one event of the window system's): a character the
 // key does not type without AltGr. So a character key's key-down with right
-// Alt waits for the record after it. Once right Alt has shown itself AltGr
+// Alt waits for the event after it. Once right Alt has shown itself AltGr
 // it is taken as AltGr at once, for every key, until the keymap changes.
 bool right_alt_is_altgr = false;
 bool key_waiting_for_text = false;
-input_record waiting_key{};
+SDL_KeyboardEvent waiting_key{};
 
 bool right_alt_alone(uint16_t mod)
 {
     return (mod & KMOD_RALT) != 0 && (mod & (KMOD_LALT | KMOD_MODE)) == 0;
 }
 
-key_modifiers modifiers_of(uint16_t mod, bool altgr)
+key_result key_of(const SDL_KeyboardEvent& key, bool altgr)
 {
-    return key_modifiers{(mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0, (mod & KMOD_ALT) != 0,
-                         altgr || (mod & KMOD_MODE) != 0, (mod & KMOD_NUM) != 0};
+    uint16_t mod = key.keysym.mod;
+    return key_for_sdl(key.keysym.scancode, key.keysym.sym,
+                       key_modifiers{(mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0, (mod & KMOD_ALT) != 0,
+                                     altgr || (mod & KMOD_MODE) != 0, (mod & KMOD_NUM) != 0});
 }
 
 // Whether a key-down's text is a character the key types without AltGr: its
 // key code (the layout's unshifted character), a letter in either case.
 // With Shift, the key's other characters are not known, so only a letter's
 // capital counts as its own.
-bool typed_without_altgr(const input_record& key, int32_t typed)
+bool typed_without_altgr(const SDL_Keysym& key, int32_t typed)
 {
-    int32_t plain = key.b;
+    int32_t plain = key.sym;
     bool letter = plain >= 'a' && plain <= 'z';
     if (typed == plain || (letter && typed == plain - 'a' + 'A')) {
         return true;
@@ -76,12 +77,12 @@ void post_pointer_at(int32_t wx, int32_t wy)
     post_pointer_motion(x, y);
 }
 
-void act_on(const input_record& record, const key_result& result)
+void act_on(const SDL_KeyboardEvent& key, const key_result& result)
 {
     text_expected = result.effect == key_effect::text;
     switch (result.effect) {
     case key_effect::fullscreen:
-        if (record.detail == 0) {
+        if (key.repeat == 0) {
             toggle_fullscreen(); // never a key for the game
         }
         return;
@@ -91,39 +92,41 @@ void act_on(const input_record& record, const key_result& result)
     }
 }
 
-void hand_over_key(const input_record& record)
+void hand_over_key(const SDL_KeyboardEvent& key)
 {
-    bool right_alt = right_alt_alone(record.mod);
-    if (right_alt && !right_alt_is_altgr &&
-        key_for_sdl(record.a, record.b, modifiers_of(record.mod, true)).effect == key_effect::text) {
-        key_waiting_for_text = true; // the next record decides
-        waiting_key = record;
+    bool right_alt = right_alt_alone(key.keysym.mod);
+    if (right_alt && !right_alt_is_altgr && key_of(key, true).effect == key_effect::text) {
+        key_waiting_for_text = true; // the next event decides
+        waiting_key = key;
         text_expected = false;
         return;
     }
-    act_on(record, key_for_sdl(record.a, record.b, modifiers_of(record.mod, right_alt && right_alt_is_altgr)));
+    act_on(key, key_of(key, right_alt && right_alt_is_altgr));
 }
 
-// The record after a character key's key-down with right Alt: its text,
-// if the key typed it with AltGr, is the key's, to be taken as any text is;
-// otherwise right Alt was Alt, and the key gives its Alt codes.
-void decide_waiting_key(const input_record& next)
+// The input after a character key's key-down with right Alt: its first
+// typed character (-1 for input that is no text), if the key typed it with
+// AltGr, is the key's, to be taken as any text is; otherwise right Alt was
+// Alt, and the key gives its Alt codes.
+void decide_waiting_key(int32_t typed)
 {
+    if (!key_waiting_for_text) {
+        return;
+    }
     key_waiting_for_text = false;
-    if (next.kind == INPUT_TEXT && !typed_without_altgr(waiting_key, next.a)) {
+    if (typed >= 0 && !typed_without_altgr(waiting_key.keysym, typed)) {
         right_alt_is_altgr = true;
         text_expected = true;
         return;
     }
-    act_on(waiting_key, key_for_sdl(waiting_key.a, waiting_key.b, modifiers_of(waiting_key.mod, false)));
+    act_on(waiting_key, key_of(waiting_key, false));
     text_expected = false; // the key's own character, with Alt
 }
 
-// The code points of UTF-8 text, as many as fit; malformed bytes are
-// dropped (they type nothing the game knows).
-int text_records(const char* text, input_record* out, int room)
+// The code points of UTF-8 text, each handed over as a typed character;
+// malformed bytes are dropped (they type nothing the game knows).
+void hand_over_text(const char* text)
 {
-    int count = 0;
     for (const char* p = text; *p != 0;) {
         int length = 0;
         int32_t code = utf8_next(p, &length);
@@ -131,89 +134,45 @@ int text_records(const char* text, input_record* out, int room)
         if (code < 0) {
             continue;
         }
-        if (count < room) {
-            out[count] = input_record{INPUT_TEXT, 0, 0, code, 0};
+        trace_input("text");
+        decide_waiting_key(code);
+        int16_t pc = text_expected ? pc_code_for_character(static_cast<uint32_t>(code)) : -1;
+        if (pc >= 0) {
+            post_key(static_cast<uint8_t>(pc));
         }
-        count++;
     }
-    return count;
 }
 
 } // namespace
 
-int records_of(const SDL_Event& event, input_record* out, int room)
-{
-    input_record record{};
-    switch (event.type) {
-    case SDL_MOUSEMOTION: record = input_record{INPUT_MOVE, 0, 0, event.motion.x, event.motion.y}; break;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-        if (driver_button(event.button.button) < 0) {
-            return 0;
-        }
-        record = input_record{event.type == SDL_MOUSEBUTTONDOWN ? INPUT_BUTTON_DOWN : INPUT_BUTTON_UP,
-                              event.button.button, 0, event.button.x, event.button.y};
-        break;
-    case SDL_KEYDOWN:
-        record = input_record{INPUT_KEY_DOWN, static_cast<uint8_t>(event.key.repeat != 0 ? 1 : 0), event.key.keysym.mod,
-                              event.key.keysym.scancode, event.key.keysym.sym};
-        break;
-    case SDL_TEXTINPUT: return text_records(event.text.text, out, room);
-    default: return 0;
-    }
-    if (room > 0) {
-        out[0] = record;
-    }
-    return 1;
-}
-
-void hand_over(const input_record& record)
-{
-    if (key_waiting_for_text) {
-        decide_waiting_key(record);
-    }
-    switch (record.kind) {
-    case INPUT_MOVE:
-        trace_input("move");
-        post_pointer_at(record.a, record.b);
-        return;
-    case INPUT_BUTTON_DOWN:
-    case INPUT_BUTTON_UP:
-        trace_input(record.kind == INPUT_BUTTON_DOWN ? "down" : "up");
-        post_pointer_at(record.a, record.b);
-        post_button(driver_button(record.detail), record.kind == INPUT_BUTTON_DOWN);
-        return;
-    case INPUT_KEY_DOWN:
-        trace_input("key");
-        hand_over_key(record);
-        return;
-    case INPUT_TEXT: {
-        trace_input("text");
-        int16_t code = text_expected ? pc_code_for_character(static_cast<uint32_t>(record.a)) : -1;
-        if (code >= 0) {
-            post_key(static_cast<uint8_t>(code));
-        }
-        return;
-    }
-    default: return;
-    }
-}
-
 void hand_over_waiting_key()
 {
-    if (key_waiting_for_text) {
-        decide_waiting_key(input_record{});
-    }
+    decide_waiting_key(-1);
 }
 
 void handle_sdl_event(const SDL_Event& event)
 {
-    input_record records[SDL_TEXTINPUTEVENT_TEXT_SIZE];
-    int count = records_of(event, records, SDL_TEXTINPUTEVENT_TEXT_SIZE);
-    for (int i = 0; i < count; i++) {
-        hand_over(records[i]);
-    }
     switch (event.type) {
+    case SDL_MOUSEMOTION:
+        decide_waiting_key(-1);
+        trace_input("move");
+        post_pointer_at(event.motion.x, event.motion.y);
+        return;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (driver_button(event.button.button) >= 0) {
+            decide_waiting_key(-1);
+            trace_input(event.type == SDL_MOUSEBUTTONDOWN ? "down" : "up");
+            post_pointer_at(event.button.x, event.button.y);
+            post_button(driver_button(event.button.button), event.type == SDL_MOUSEBUTTONDOWN);
+        }
+        return;
+    case SDL_KEYDOWN:
+        decide_waiting_key(-1);
+        trace_input("key");
+        hand_over_key(event.key);
+        return;
+    case SDL_TEXTINPUT: hand_over_text(event.text.text); return;
     case SDL_QUIT:
         // Closing the window ends the game like Esc (the window's close event
         // got here first). On Wayland SDL quits on its own only when the

@@ -1,7 +1,7 @@
-// The SDL host's display: one window, the renderer SDL picks (the GPU's
-// where there is one, SDL's software renderer otherwise), and a streaming
-// texture holding the picture as 32-bit pixels, brought up to date only in
-// the boxes that changed. Each draw scales the texture into the window as
+// The SDL host's display: one window, a renderer (make_renderer says
+// which), and a streaming texture holding the picture as 32-bit pixels,
+// brought up to date only in the boxes that changed. Each draw (draw_window,
+// the one place that draws) scales the texture into the window as
 // the shared layout says: the largest whole number that fits, nearest
 // neighbour, centred between black borders. The window is shown once the
 // game first waits, with its first frame complete, on the first display at
@@ -18,9 +18,6 @@
 #include <cstring>
 #include <string>
 #include <vector>
-#if defined(__unix__) || defined(__APPLE__)
-#include <sys/resource.h>
-#endif
 
 #include "hosts/common/picture_pixels.h"
 #include "hosts/common/screen_choice.h"
@@ -30,7 +27,6 @@
 #include "hosts/common/window_placement.h"
 #include "hosts/posix/posix_trace.h"
 #include "hosts/sdl/sdl_events.h"
-#include "hosts/sdl/sdl_gpu.h"
 #include "hosts/sdl/sdl_system.h"
 #include "platform/framebuffer.h"
 #include "platform/host.h"
@@ -40,10 +36,9 @@ namespace {
 
 constexpr int16_t FRAME_WIDTH = 640;
 
-// Frames presented in quick succession go to the screen at most this often,
-// the last of them once the game polls again or waits. Each draw redraws the
-// whole window, so a storm of clicks then costs one a screen refresh, not
-// one a click; a lone click is drawn at once.
+// Frames presented while the game polls go to the screen at most this
+// often, the last of them once the game waits. Each draw redraws the whole
+// window, so a storm of clicks costs one a screen refresh, not one a click.
 constexpr int64_t DRAW_INTERVAL_NS = 16'000'000;
 
 // The screen offered: 640 x 480 unless the player chose the 640 x 350 one,
@@ -107,19 +102,6 @@ void set_icon()
     }
 }
 
-// A GPU's driver maps hundreds of megabytes (a software one, with a thread
-// stack for every core, gigabytes), and with the address space limited some
-// crash rather than fail. There only SDL's software renderer is tried.
-bool address_space_limited()
-{
-#if defined(__unix__) || defined(__APPLE__)
-    rlimit limit{};
-    return getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
-#else
-    return false;
-#endif
-}
-
 bool made_renderer(uint32_t flags)
 {
     renderer = SDL_CreateRenderer(window, -1, flags);
@@ -131,20 +113,19 @@ bool made_renderer(uint32_t flags)
     return texture != nullptr;
 }
 
-// The renderer SDL picks, or SDL's software renderer where that is not to
-// be tried or would be a GPU's stood in for in software; each falls back
-// on the other where it cannot hold the frame's texture (SDL's software
-// renderer has no window pixels on X11 at depth 30), but for a limited
-// address space.
+// On X11 SDL's software renderer, unless the player names one in
+// SDL_RENDER_DRIVER: it sends the window's pixels by shared memory and loads
+// no GL driver, which maps a hundred megabytes and more (on a machine with
+// no GPU a software rasteriser). Elsewhere the renderer SDL picks, which on
+// Wayland is a GL one: the window has no pixels but a GL texture's. Each
+// falls back on the other where it cannot hold the frame's texture (SDL's
+// software renderer has no window pixels on X11 at depth 30).
 bool make_renderer()
 {
-    if (address_space_limited()) {
-        return made_renderer(SDL_RENDERER_SOFTWARE);
-    }
-    if (gpu_missing_on_x11()) {
-        return made_renderer(SDL_RENDERER_SOFTWARE) || made_renderer(0);
-    }
-    return made_renderer(0) || made_renderer(SDL_RENDERER_SOFTWARE);
+    const char* driver = SDL_GetCurrentVideoDriver();
+    bool x11 = driver != nullptr && std::strcmp(driver, "x11") == 0;
+    uint32_t first = x11 && SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr ? SDL_RENDERER_SOFTWARE : 0;
+    return made_renderer(first) || made_renderer(first == 0 ? SDL_RENDERER_SOFTWARE : 0);
 }
 
 // Where the window opens on the first display, with this frame round it:
@@ -300,10 +281,7 @@ host_adapter host_video_open(const char** why)
     shape = screen.shape;
     frame_height = screen.frame_height;
     picture_h = screen.picture_height;
-    if (!sdl_events_open()) {
-        *why = "no memory for the input queue";
-        return HOST_ADAPTER_NONE;
-    }
+    sdl_events_open();
 
     // Opened at the largest whole scale that fits the usable part of the
     // first display, as if without a frame: SDL tells the frame only once
@@ -314,7 +292,10 @@ host_adapter host_video_open(const char** why)
     int x = placed.outer.x, y = placed.outer.y;
 
     // Hidden until the first frame: a start refused right after graphics
-    // comes up never flashes a window.
+    // comes up never flashes a window. Mesa's software rasteriser, where
+    // SDL's GL is one, draws in the game's own thread: with a thread for
+    // every core it would wake them all for each draw.
+    setenv("LP_NUM_THREADS", "0", 0);
     quiet_standard_error();
     window = SDL_CreateWindow(window_title(false), x, y, w, h, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     bool drawable = window != nullptr && make_renderer();
@@ -349,7 +330,6 @@ void host_video_close()
         window = nullptr;
         SDL_ShowCursor(SDL_ENABLE);
     }
-    sdl_events_close();
     window_shown = frame_held = draw_due = false;
     frame_watch_until_ns = 0;
 }
@@ -386,25 +366,28 @@ void host_present(const host_frame& frame)
             trace_phase("first_present");
         }
     }
-    draw_if_needed();
 }
 
-void show_window_when_ready()
+void draw_window(bool waiting)
 {
-    if (window == nullptr || window_shown || !frame_held) {
+    if (window == nullptr) {
         return;
     }
-    SDL_ShowWindow(window);
-    window_shown = true;
-    frame_watch_until_ns = trace_clock_ns() + FRAME_WATCH_NS;
+    if (waiting && !window_shown && frame_held) {
+        SDL_ShowWindow(window);
+        window_shown = draw_due = true;
+        frame_watch_until_ns = trace_clock_ns() + FRAME_WATCH_NS;
+        trace_phase("shown");
+    }
     fit_the_frame();
-    draw();
-    trace_phase("shown");
+    if (draw_due && window_shown && (waiting || trace_clock_ns() - last_draw_ns >= DRAW_INTERVAL_NS)) {
+        draw();
+    }
 }
 
 void host_awaiting_key(bool awaiting)
 {
-    show_window_when_ready();
+    draw_window(true);
     if (window == nullptr) {
         return;
     }
@@ -464,27 +447,6 @@ void renderer_lost()
     }
     texture = make_texture();
     post_repaint();
-}
-
-void draw_if_needed()
-{
-    fit_the_frame();
-    // Until the window is shown the texture only collects the frame. While
-    // input floods in, nothing is drawn: a draw may wait for the display
-    // (a software GL's for the X server's answer, behind everything the
-    // server has to send), and a compositor drops a client that stops
-    // reading for long. The last frame is drawn once the flood is read.
-    if (draw_due && window_shown && !sdl_input_flooding() && trace_clock_ns() - last_draw_ns >= DRAW_INTERVAL_NS) {
-        draw();
-    }
-}
-
-void draw_now_if_needed()
-{
-    fit_the_frame();
-    if (draw_due && window_shown) {
-        draw();
-    }
 }
 
 namespace {

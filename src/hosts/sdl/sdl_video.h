@@ -1,7 +1,6 @@
 // What the SDL host's event side needs from its video side: where a window
-// position falls in the frame, which window is ours, and the window's
-// drawing: again after an exposure, anew after a lost renderer, the present
-// held back while input waits, and the moment to show the window at all.
+// position falls in the frame, which window is ours, and the one place
+// that draws the window.
 #pragma once
 
 #include <cstdint>
@@ -14,24 +13,19 @@ void pointer_to_frame(int32_t wx, int32_t wy, int16_t* fx, int16_t* fy);
 uint32_t game_window_id();
 
 // The window was exposed or resized: its picture is drawn again from the
-// texture, which still holds it, at the next draw_if_needed.
+// texture, which still holds it.
 void window_needs_drawing();
 
 // The renderer lost its textures: the texture is made anew and the
 // platform asked for the whole frame.
 void renderer_lost();
 
-// Draws the window if it was exposed or a frame presented since the last
-// draw: draw_if_needed once the last draw is a screen refresh old (frames
-// presented in quick succession are drawn at that pace), draw_now_if_needed
-// at once, before the game waits.
-void draw_if_needed();
-void draw_now_if_needed();
-
-// Shows the window, with the frame presented last, if it is not shown yet
-// and a frame has been presented. Called when the game first waits: by then
-// its first screen is drawn complete.
-void show_window_when_ready();
+// Draws the window from the texture if a frame was presented or the window
+// exposed since the last draw. While the game polls, at most once a screen
+// refresh: frames presented in quick succession cost one draw, not one
+// each. Before the game waits, at once; the first wait also shows the
+// window, its first frame complete by then.
+void draw_window(bool waiting);
 
 // Between the window and the whole screen (borderless, at the desktop's
 // resolution, the picture at the largest whole-number scale, letterboxed).
