@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 
@@ -58,7 +59,17 @@ struct present_state {
     bool painted = false;
     window_layout painted_layout{};
     int32_t painted_width = 0, painted_height = 0;
+    // Frames left unsent behind a backlog of input: the next one sent is
+    // sent whole, and when it was last.
+    bool behind = false;
+    std::chrono::steady_clock::time_point sent_at{};
 };
+
+// Behind a backlog of input the picture is sent at most this often: each
+// frame is requests written while the server still holds the events before
+// them, and their number must stay far below what the server's sequence
+// numbers can tell apart (x11_events.cpp).
+constexpr auto BEHIND_INTERVAL = std::chrono::milliseconds(10);
 
 present_state ps;
 
@@ -144,8 +155,10 @@ void send(const host_frame& frame, const window_layout& at, Drawable drawable, i
         ps.image->width = dx1 - dx0;
         ps.image->height = y1 - y;
         ps.image->bytes_per_line = static_cast<int>(pitch);
+        x11_request_begin(pitch * static_cast<size_t>(y1 - y));
         XPutImage(x11.display, drawable, ps.gc, ps.image, 0, 0, dx0, y, static_cast<unsigned>(dx1 - dx0),
                   static_cast<unsigned>(y1 - y));
+        x11_request_end();
     }
 }
 
@@ -283,7 +296,9 @@ Pixmap shared_pixmap(int pixel_bytes)
     ps.segment.shmaddr = static_cast<char*>(memory);
     ps.segment.readOnly = False;
     // A server elsewhere refuses the segment; that is an answer, not an
-    // error to end the program over.
+    // error to end the program over. Xlib's handler sees it only while
+    // Xlib reads.
+    x11_events_to_xlib();
     XSync(x11.display, False);
     attach_failed = false;
     XErrorHandler previous = XSetErrorHandler(note_attach_failure);
@@ -417,9 +432,9 @@ void repaint_window()
     if (!x11.viewable) {
         return;
     }
-    if (ps.rendered && x11.frame_held) {
+    if (ps.rendered && x11.frame_held && !ps.behind) {
         paint_whole_from_pixmap(current_layout());
-        XFlush(x11.display);
+        x11_send_requests();
     } else {
         post_repaint();
     }
@@ -434,19 +449,27 @@ void host_present(const host_frame& frame)
     if (!ps.active || frame.width != x11.frame_width || frame.height != x11.frame_height) {
         return;
     }
+    auto now = std::chrono::steady_clock::now();
+    if (x11.frame_held && now - ps.sent_at < BEHIND_INTERVAL && x11_input_waiting()) {
+        ps.behind = true; // sent whole once the game catches up, or a little later
+        return;
+    }
+    ps.sent_at = now;
+    bool caught_up = ps.behind;
+    ps.behind = false;
     bool new_colours = !ps.colours_known || std::memcmp(frame.palette, ps.palette, sizeof ps.palette) != 0;
     if (new_colours) {
         update_colours(frame.palette);
     }
     window_layout at = current_layout();
-    bool whole = new_colours || !painted_as(at);
+    bool whole = new_colours || caught_up || !painted_as(at);
     int32_t sent[4] = {x11.width, x11.height, 0, 0};
     auto note_sent = [&](const int32_t* r) {
         sent[0] = std::min(sent[0], r[0]), sent[1] = std::min(sent[1], r[1]);
         sent[2] = std::max(sent[2], r[2]), sent[3] = std::max(sent[3], r[3]);
     };
     if (ps.rendered) {
-        upload(frame, new_colours || !x11.frame_held);
+        upload(frame, new_colours || caught_up || !x11.frame_held);
         x11.frame_held = true;
         times.converted_ns = trace_enabled ? trace_clock_ns() : 0;
         if (x11.viewable && whole) {
@@ -476,7 +499,7 @@ void host_present(const host_frame& frame)
         }
         times.converted_ns = trace_enabled ? trace_clock_ns() : 0;
     }
-    XFlush(x11.display);
+    x11_send_requests();
     if (trace_enabled) {
         times.handed_ns = trace_clock_ns();
         times.full = whole;
@@ -489,4 +512,13 @@ void host_present(const host_frame& frame)
             trace_phase("first_present");
         }
     }
+}
+
+bool present_catch_up()
+{
+    if (!ps.behind) {
+        return false;
+    }
+    post_repaint(); // the whole frame, at the next present
+    return true;
 }
