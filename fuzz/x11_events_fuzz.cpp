@@ -262,6 +262,21 @@ int XPeekEvent(Display*, XEvent* event)
     return 0;
 }
 
+// A round trip: its reply comes after everything sent before it, all read
+// on the way.
+int XSync(Display*, Bool)
+{
+    if (xcb_owns) {
+        while (!unread.empty()) {
+            xcb_read();
+        }
+    } else {
+        xlib_read();
+    }
+    display_record.last_request_read = display_record.request;
+    return 0;
+}
+
 int XPutBackEvent(Display*, XEvent* event)
 {
     queued.push_front(*event);
