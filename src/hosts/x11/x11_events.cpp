@@ -13,14 +13,21 @@
 // never gives back the memory of its queue. XCB reads one buffer (128
 // events) when asked for an event it does not hold, and while it writes
 // one more if events have arrived; so what the game has drawn is written
-// only once every event read has been taken, and what is read and not yet
-// taken is a buffer or two, however far behind the game falls. Each event
-// is turned into an XEvent by Xlib's own converter for its type (the core
-// events, the keyboard extension's), and an error goes to Xlib's error
-// handling, as Xlib would have done on reading them. Where Xlib must read
-// (a round trip whose errors its handler must see, the window manager's
-// answer while the window opens) the reading is handed back to it for a
-// while (x11_events_to_xlib), and taken again once its queue is empty.
+// only once every event read has been taken (or once a quarter of Xlib's
+// request buffer is full, before Xlib would write it itself), and what is
+// read and not yet taken is a buffer or two, however far behind the game
+// falls. The writing is Xlib's own, with Xlib owning the queue for the
+// moment: written while XCB owns it, Xlib would keep a note of every
+// request until the next round trip. Each event is turned into an XEvent
+// by Xlib's own converter for its type (the core events, the keyboard
+// extension's), and an error goes to Xlib's error handling, as Xlib would
+// have done on reading them; the sequence number of each is noted for
+// Xlib, and a round trip is made long before the server's 16-bit numbers
+// could be mistaken. Where Xlib must read (a round trip whose errors its
+// handler must see, the window manager's answer while the window opens)
+// the reading is handed back to it for a while (x11_events_to_xlib), and
+// taken again once its queue is empty. Before sleeping, host_wait has a
+// frame left unsent behind a backlog presented first.
 #include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <X11/Xlibint.h>

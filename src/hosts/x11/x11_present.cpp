@@ -6,6 +6,7 @@
 // sent to the window with XPutImage, a band at a time. Either way only the
 // changed boxes are converted, into the pixels of whatever TrueColor visual
 // the window has (15, 16, 24 or 30 bits deep, 16 or 32 bits a pixel).
+// Behind a backlog of input a frame is sent at most every 10 ms, whole.
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/Xrender.h>
