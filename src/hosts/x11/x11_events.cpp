@@ -26,8 +26,8 @@
 // could be mistaken. Where Xlib must read (a round trip whose errors its
 // handler must see, the window manager's answer while the window opens)
 // the reading is handed back to it for a while (x11_events_to_xlib), and
-// taken again once its queue is empty. Before sleeping, host_wait has a
-// frame left unsent behind a backlog presented first.
+// taken again once its queue is empty. Before sleeping, host_wait sends
+// what a frame left unsent behind a backlog changed.
 #include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <X11/Xlibint.h>
@@ -344,9 +344,7 @@ void host_poll()
 void host_wait()
 {
     show_window_when_ready();
-    if (present_catch_up()) {
-        return; // the frame left unsent goes out before the game sleeps
-    }
+    present_catch_up(); // a frame left unsent goes out before the game sleeps
     trace_wait();
     end_if_signalled();
     pollfd watched[2];

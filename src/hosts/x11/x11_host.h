@@ -72,8 +72,8 @@ void x11_send_requests();
 // by the server and not yet read.
 bool x11_input_waiting();
 
-// A frame was left unsent behind a backlog of input: the whole frame is
-// asked for again (true), for the game about to wait to present it first.
+// Sends what frames left unsent behind a backlog of input changed, if any
+// (true then): before the game waits, nothing drawn stays unsent.
 bool present_catch_up();
 
 // Around a request of about `bytes` (an image): room is made for it in

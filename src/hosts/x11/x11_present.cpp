@@ -6,7 +6,8 @@
 // sent to the window with XPutImage, a band at a time. Either way only the
 // changed boxes are converted, into the pixels of whatever TrueColor visual
 // the window has (15, 16, 24 or 30 bits deep, 16 or 32 bits a pixel).
-// Behind a backlog of input a frame is sent at most every 10 ms, whole.
+// Behind a backlog of input a frame is sent at most every 10 ms, with every
+// box the frames left unsent changed.
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/Xrender.h>
@@ -60,9 +61,13 @@ struct present_state {
     bool painted = false;
     window_layout painted_layout{};
     int32_t painted_width = 0, painted_height = 0;
-    // Frames left unsent behind a backlog of input: the next one sent is
-    // sent whole, and when it was last.
+    // Frames left unsent behind a backlog of input: the last of them (its
+    // pixels and palette are the platform's, which stay as they were until
+    // the next present), the boxes they changed, and when one was last sent.
     bool behind = false;
+    host_frame unsent{};
+    host_box unsent_boxes[6] = {};
+    int16_t unsent_count = 0;
     std::chrono::steady_clock::time_point sent_at{};
 };
 
@@ -441,36 +446,87 @@ void repaint_window()
     }
 }
 
+namespace {
+
+// Notes a frame left unsent and the boxes it changed; past the room kept,
+// the boxes become the one that holds them all.
+void keep_unsent(const host_frame& frame)
+{
+    for (int i = 0; i < frame.changed_count; i++) {
+        if (ps.unsent_count == static_cast<int16_t>(std::size(ps.unsent_boxes))) {
+            host_box all = ps.unsent_boxes[0];
+            for (const host_box& box : ps.unsent_boxes) {
+                all = host_box{std::min(all.x0, box.x0), std::min(all.y0, box.y0), std::max(all.x1, box.x1),
+                               std::max(all.y1, box.y1)};
+            }
+            ps.unsent_boxes[0] = all;
+            ps.unsent_count = 1;
+        }
+        ps.unsent_boxes[ps.unsent_count++] = frame.changed[i];
+    }
+    ps.unsent = frame;
+    ps.unsent.changed = nullptr;
+    ps.unsent.changed_count = 0;
+    ps.behind = true;
+}
+
+void send_frame(const host_frame& frame, int64_t begin_ns);
+
+} // namespace
+
 void host_present(const host_frame& frame)
 {
-    present_times times{};
-    if (trace_enabled) {
-        times.begin_ns = trace_clock_ns();
-    }
+    int64_t begin_ns = trace_enabled ? trace_clock_ns() : 0;
     if (!ps.active || frame.width != x11.frame_width || frame.height != x11.frame_height) {
         return;
     }
     auto now = std::chrono::steady_clock::now();
     if (x11.frame_held && now - ps.sent_at < BEHIND_INTERVAL && x11_input_waiting()) {
-        ps.behind = true; // sent whole once the game catches up, or a little later
+        keep_unsent(frame); // sent with a later frame, or before the game waits
         return;
     }
-    ps.sent_at = now;
-    bool caught_up = ps.behind;
+    if (!ps.behind) {
+        send_frame(frame, begin_ns);
+        return;
+    }
+    keep_unsent(frame);
+    present_catch_up();
+}
+
+bool present_catch_up()
+{
+    if (!ps.behind) {
+        return false;
+    }
+    host_frame frame = ps.unsent;
+    frame.changed = ps.unsent_boxes;
+    frame.changed_count = ps.unsent_count;
     ps.behind = false;
+    ps.unsent_count = 0;
+    send_frame(frame, trace_enabled ? trace_clock_ns() : 0);
+    return true;
+}
+
+namespace {
+
+void send_frame(const host_frame& frame, int64_t begin_ns)
+{
+    present_times times{};
+    times.begin_ns = begin_ns;
+    ps.sent_at = std::chrono::steady_clock::now();
     bool new_colours = !ps.colours_known || std::memcmp(frame.palette, ps.palette, sizeof ps.palette) != 0;
     if (new_colours) {
         update_colours(frame.palette);
     }
     window_layout at = current_layout();
-    bool whole = new_colours || caught_up || !painted_as(at);
+    bool whole = new_colours || !painted_as(at);
     int32_t sent[4] = {x11.width, x11.height, 0, 0};
     auto note_sent = [&](const int32_t* r) {
         sent[0] = std::min(sent[0], r[0]), sent[1] = std::min(sent[1], r[1]);
         sent[2] = std::max(sent[2], r[2]), sent[3] = std::max(sent[3], r[3]);
     };
     if (ps.rendered) {
-        upload(frame, new_colours || caught_up || !x11.frame_held);
+        upload(frame, new_colours || !x11.frame_held);
         x11.frame_held = true;
         times.converted_ns = trace_enabled ? trace_clock_ns() : 0;
         if (x11.viewable && whole) {
@@ -515,11 +571,4 @@ void host_present(const host_frame& frame)
     }
 }
 
-bool present_catch_up()
-{
-    if (!ps.behind) {
-        return false;
-    }
-    post_repaint(); // the whole frame, at the next present
-    return true;
-}
+} // namespace
