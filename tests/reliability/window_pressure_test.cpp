@@ -347,6 +347,8 @@ TEST_P(memory_storm_test, KeepsTheMemoryOfTheStart)
         pointer.click(3);
     }
     pointer.sync();
+    ASSERT_FALSE(game().ended()) << "the game " << wait_for_exit(0).describe() << " during the storm, standard error '"
+                                 << game().standard_error() << "'";
     ASSERT_NO_FATAL_FAILURE(park_pointer());
 
     // The parked pointer is the last event sent: once its arrow shows
