@@ -112,6 +112,7 @@ bool reading_check::play_passes(int readings, bool expect_end, const host_backlo
         if (host.holds_read_events() && !input_full()) {
             fail("a poll stopped with events read and room in the driver");
         }
+        host.present();
         bool all_taken = host.all_taken();
         for (int r = 0; r < readings || (all_taken && mouse_events_queued()); r++) {
             check_reading(read_driver().bx);

@@ -54,10 +54,12 @@ void start_mouse_driver();
 
 // How the host's side of a burst stands after a poll: whether it holds
 // events it has read but not handed over, and whether every event of the
-// burst has been taken from it.
+// burst has been taken from it; and what the game draws after each poll,
+// before it reads the mouse (nothing where it is not asked for).
 struct host_backlog {
     std::function<bool()> holds_read_events;
     std::function<bool()> all_taken;
+    std::function<void()> present = [] {};
 };
 
 class reading_check {

@@ -1,15 +1,25 @@
 // Fuzz target: the X11 host's input side with no X server. The bytes decode
 // into bursts of X events (pointer moves, crossings and buttons at any window
-// position, keys with any modifiers, new sizes, exposures, maps, closing);
-// the few Xlib calls the host's reading makes are stood in for by a
-// connection of our own that hands over what "arrived" in chunks of any
-// size. The real host_poll and event translation feed the mouse driver and
-// the console, with bursts long enough to fill the driver's queue. Checked:
-// a poll stops only with nothing read left or the driver full; the buttons
-// every reading reports follow, in order, the buttons the events pressed and
-// released, every change reaching a reading; at the end the driver holds
-// what the last events said; only closing the window ends the program.
+// position, keys with any modifiers, new sizes, exposures, maps, closing)
+// and errors, with drawing between the passes; the few Xlib and XCB calls
+// the host's reading and writing make are stood in for by a connection of
+// our own that hands over what "arrived" in chunks of any size, to XCB's
+// queue when XCB reads and to Xlib's when Xlib does (all of it, as Xlib
+// does), with events Xlib read before the host took the reading over. The
+// real host_poll, x11_send_requests and event translation feed the mouse
+// driver and the console, with bursts long enough to fill the driver's
+// queue. Checked: Xlib never reads the connection once the host reads it,
+// nor fills its request buffer, nor writes with XCB owning the queue; the
+// connection is read only with nothing read left to take, and written with
+// something read left only when the buffer holds enough to be written; a
+// poll stops only with nothing read left or the driver full; every error
+// reaches Xlib's error handling, and no error reaches the translation; the
+// buttons every reading reports follow, in order, the buttons the events
+// pressed and released, every change reaching a reading; at the end the
+// driver holds what the last events said; only closing the window ends the
+// program.
 #include <X11/XKBlib.h>
+#include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
@@ -20,6 +30,13 @@
 #include <deque>
 
 #include "host_input_check.h"
+
+// Xlib's own header for its display's fields, its conversion of events and
+// its writing; it defines min and max as macros.
+#include <X11/Xlibint.h>
+#undef min
+#undef max
+
 #include "hosts/x11/x11_host.h"
 #include "platform/console.h"
 #include "platform/host.h"
@@ -28,17 +45,124 @@
 
 namespace {
 
-// The connection: events the server has sent that Xlib has not read yet,
-// and those it has. A read takes the next chunk_size of them.
-std::deque<XEvent> unread, queued;
+// The connection: events the server has sent that nobody has read yet,
+// those Xlib has read into its queue, and those XCB has. XCB's read takes
+// the next chunk_size of them; Xlib reads for as long as there are more.
+// An error is an event of type 0 here.
+std::deque<XEvent> unread, queued, xcb_queued;
 size_t chunk_size = 1;
+bool xcb_owns = false;
+size_t handed_out = 0, converted = 0; // XCB's events handed to the host, and turned or reported since
+size_t errors_sent = 0, errors_reported = 0;
+bool making_room = false; // a request of the host's needs room in the buffer
 
-void read_connection()
+// Xlib's display: its request buffer is all the host looks into.
+constexpr size_t BUFFER_BYTES = 16384;
+_XDisplay display_record{};
+char request_buffer[BUFFER_BYTES];
+
+size_t read_not_taken()
+{
+    return xcb_queued.size() + (handed_out - converted);
+}
+
+void xcb_read()
 {
     for (size_t i = 0; i < chunk_size && !unread.empty(); i++) {
-        queued.push_back(unread.front());
+        xcb_queued.push_back(unread.front());
         unread.pop_front();
     }
+}
+
+// Xlib reading the connection: what XCB holds, then everything sent.
+void xlib_read()
+{
+    if (xcb_owns) {
+        return; // Xlib reads nothing while XCB owns the queue
+    }
+    if (!xcb_queued.empty() || !unread.empty()) {
+        if (handed_out > 0) {
+            fail("Xlib read the connection after the host took the reading over");
+        }
+    }
+    for (std::deque<XEvent>* from : {&xcb_queued, &unread}) {
+        for (const XEvent& event : *from) {
+            if (event.type == 0) {
+                errors_reported++; // Xlib reports it as it reads
+            } else {
+                queued.push_back(event);
+            }
+        }
+        from->clear();
+    }
+}
+
+// An event of XCB's as the wire has it: the type, the window of a motion
+// at byte 12, and here the whole XEvent after it for the converter.
+struct wire_event {
+    xcb_generic_event_t head;
+    XEvent event;
+};
+
+Bool convert_wire(Display*, XEvent* out, xEvent* in)
+{
+    const auto* wire = reinterpret_cast<const wire_event*>(in);
+    converted++;
+    *out = wire->event;
+    return True;
+}
+
+Bool unknown_wire(Display*, XEvent*, xEvent*)
+{
+    converted++;
+    return False;
+}
+
+using wire_proc = Bool (*)(Display*, XEvent*, xEvent*);
+wire_proc converters[128] = {};
+
+xcb_generic_event_t* hand_out(bool reading)
+{
+    if (!xcb_owns) {
+        fail("XCB's queue read with Xlib owning it");
+    }
+    if (xcb_queued.empty() && reading) {
+        if (read_not_taken() > 0) {
+            fail("the connection read with an event read and not taken");
+        }
+        xcb_read();
+    }
+    if (xcb_queued.empty()) {
+        return nullptr;
+    }
+    auto* wire = static_cast<wire_event*>(std::calloc(1, sizeof(wire_event)));
+    wire->event = xcb_queued.front();
+    xcb_queued.pop_front();
+    wire->head.response_type = static_cast<uint8_t>(wire->event.type);
+    if (wire->event.type == MotionNotify) {
+        reinterpret_cast<xcb_motion_notify_event_t*>(&wire->head)->event =
+            static_cast<xcb_window_t>(wire->event.xmotion.window);
+    }
+    handed_out++;
+    return &wire->head;
+}
+
+// A request of `bytes` drawn into Xlib's buffer, as Xlib's own request
+// macros do: one that does not fit makes Xlib write the buffer itself.
+void draw(size_t bytes)
+{
+    _XDisplay& d = display_record;
+    if (d.bufptr + std::min(bytes, BUFFER_BYTES) > d.bufmax) {
+        fail(xcb_owns ? "Xlib's request buffer filled with XCB owning the queue"
+                      : "Xlib's request buffer filled: Xlib reads after writing it");
+    }
+    if (bytes >= BUFFER_BYTES) {
+        if (xcb_owns || d.bufptr != d.buffer) {
+            fail("a request larger than Xlib's buffer made without room, or with XCB owning the queue");
+        }
+        return; // written at once
+    }
+    d.bufptr += bytes;
 }
 
 // The keyboard: a keysym at level 0 and an XKB name for each keycode, from
@@ -77,8 +201,11 @@ extern "C" {
 
 int XEventsQueued(Display*, int mode)
 {
+    if (xcb_owns) {
+        return 0;
+    }
     if (queued.empty() && mode != QueuedAlready) {
-        read_connection();
+        xlib_read();
     }
     return static_cast<int>(queued.size());
 }
@@ -88,10 +215,18 @@ int XPending(Display* display)
     return XEventsQueued(display, QueuedAfterFlush);
 }
 
+int XFlush(Display*)
+{
+    fail("XFlush: Xlib reads after writing");
+}
+
 int XNextEvent(Display*, XEvent* event)
 {
+    if (xcb_owns) {
+        fail("XNextEvent with XCB owning the queue: the real one would block");
+    }
     if (queued.empty()) {
-        read_connection();
+        xlib_read();
     }
     if (queued.empty()) {
         fail("XNextEvent with nothing to read: the real one would block");
@@ -103,14 +238,95 @@ int XNextEvent(Display*, XEvent* event)
 
 int XPeekEvent(Display*, XEvent* event)
 {
+    if (xcb_owns) {
+        fail("XPeekEvent with XCB owning the queue: the real one would block");
+    }
     if (queued.empty()) {
-        read_connection();
+        xlib_read();
     }
     if (queued.empty()) {
         fail("XPeekEvent with nothing to read: the real one would block");
     }
     *event = queued.front();
     return 0;
+}
+
+// A round trip: its reply comes after everything sent before it, all read
+// on the way.
+int XSync(Display*, Bool)
+{
+    if (xcb_owns) {
+        while (!unread.empty()) {
+            xcb_read();
+        }
+    } else {
+        xlib_read();
+    }
+    display_record.last_request_read = display_record.request;
+    return 0;
+}
+
+int XPutBackEvent(Display*, XEvent* event)
+{
+    queued.push_front(*event);
+    return 0;
+}
+
+void XSetEventQueueOwner(Display*, XEventQueueOwner owner)
+{
+    xcb_owns = owner == XCBOwnsEventQueue;
+}
+
+xcb_connection_t* XGetXCBConnection(Display*)
+{
+    return reinterpret_cast<xcb_connection_t*>(&xcb_queued); // never looked into
+}
+
+xcb_generic_event_t* xcb_poll_for_event(xcb_connection_t*)
+{
+    return hand_out(true);
+}
+
+xcb_generic_event_t* xcb_poll_for_queued_event(xcb_connection_t*)
+{
+    return hand_out(false);
+}
+
+int xcb_connection_has_error(xcb_connection_t*)
+{
+    return 0;
+}
+
+wire_proc XESetWireToEvent(Display*, int type, wire_proc proc)
+{
+    wire_proc old = converters[type];
+    converters[type] = proc != nullptr ? proc : unknown_wire;
+    return old;
+}
+
+int _XError(Display*, xError* error)
+{
+    if (error->type != 0) {
+        fail("an event reported as an error");
+    }
+    converted++;
+    errors_reported++;
+    return 0;
+}
+
+// Xlib writing its buffer: XCB reads a buffer's worth meanwhile if events
+// have come, into its own queue.
+void _XSend(Display*, const char*, long)
+{
+    _XDisplay& d = display_record;
+    if (xcb_owns) {
+        fail("Xlib wrote with XCB owning the queue: it keeps a note of each request until a round trip");
+    }
+    if (read_not_taken() > 0 && d.bufptr - d.buffer < 4096 && !making_room) {
+        fail("what was drawn written with events read and not taken, with room left in the buffer");
+    }
+    d.bufptr = d.buffer;
+    xcb_read();
 }
 
 int XConnectionNumber(Display*)
@@ -243,10 +459,18 @@ bool present_open(const char**)
     return true;
 }
 void present_close() {}
+bool present_catch_up()
+{
+    return false;
+}
 void x11_shutdown() {}
 void end_window_gone()
 {
     throw program_ended{4};
+}
+void end_display_lost()
+{
+    fail("the display lost");
 }
 void host_console_write(const char*, size_t) {}
 void host_stdout_write(const char*, size_t) {}
@@ -348,8 +572,9 @@ XEvent decode_event(byte_reader& in, model_state& model, bool& ends)
         return event;
     }
     case 6: { // exposures, mapping, the keyboard's mapping, for our window or another
-        static constexpr int TYPES[] = {Expose, MapNotify, UnmapNotify, MappingNotify};
-        event.type = TYPES[in.next() % 4];
+        static constexpr int TYPES[] = {Expose, MapNotify, UnmapNotify, MappingNotify, 0};
+        event.type = TYPES[in.next() % 5]; // 0: an error of a request of ours
+        errors_sent += event.type == 0;
         event.xexpose.count = in.next() % 3;
         if ((kind & 0x10) != 0) {
             event.xany.window = GAME_WINDOW + 1;
@@ -370,12 +595,37 @@ XEvent decode_event(byte_reader& in, model_state& model, bool& ends)
     }
 }
 
+// What a present draws between two passes: small requests, and an image
+// of up to a buffer and a half.
+void draw_pass(uint8_t drawing)
+{
+    draw(static_cast<size_t>(drawing & 15) * 150);
+    if (size_t image = static_cast<size_t>(drawing >> 4 & 3) * 7000; image > 0) {
+        making_room = true;
+        x11_request_begin(image);
+        making_room = false;
+        draw(image);
+        x11_request_end();
+    }
+    x11_send_requests();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    x11_events_to_xlib(); // the host's reading as it was before a connection was read
     unread.clear();
     queued.clear();
+    xcb_queued.clear();
+    xcb_owns = false;
+    handed_out = converted = errors_sent = errors_reported = 0;
+    for (wire_proc& converter : converters) {
+        converter = convert_wire;
+    }
+    display_record = _XDisplay{};
+    display_record.buffer = display_record.bufptr = request_buffer;
+    display_record.bufmax = request_buffer + BUFFER_BYTES;
     mouse_driver_reset();
     console_reset();
     forget_pointer_position();
@@ -385,7 +635,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     uint8_t setup = in.next();
     x11 = x11_host{};
     x11.window = GAME_WINDOW;
-    x11.display = reinterpret_cast<Display*>(&unread); // never looked into
+    x11.display = reinterpret_cast<Display*>(&display_record);
     x11.wm_protocols = 100;
     x11.wm_delete_window = 101;
     x11.frame_height = model.frame_height = (setup & 1) ? 350 : 480;
@@ -396,13 +646,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     start_mouse_driver();
 
     reading_check check(model);
-    // What Xlib has read and what is still on the way.
-    const host_backlog host{[] { return !queued.empty(); }, [] { return queued.empty() && unread.empty(); }};
     bool ended = false;
     while (!in.done() && !ended) {
         // A burst: a few events, or a storm of clicks past the driver's queue.
         uint8_t head = in.next();
         chunk_size = 1 + head % 64 * 97;
+        uint8_t drawing = in.next();
+        // The first burst may be what Xlib read during the start's round
+        // trips, before the host reads the connection itself.
+        bool read_by_xlib = (setup & 4) != 0 && handed_out == 0 && xcb_queued.empty() && !xcb_owns;
         bool expect_end = false;
         if ((head & 0xC0) == 0xC0) {
             unsigned button = (head & 1) ? Button3 : Button1;
@@ -422,9 +674,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 unread.push_back(decode_event(in, model, expect_end));
             }
         }
+        if (read_by_xlib) {
+            xlib_read();
+        }
+        // The game's passes: a key test (which polls), a present, then
+        // readings, until everything handed over has been read.
+        const host_backlog host{[] { return !queued.empty() || read_not_taken() > 0; },
+                                [] { return queued.empty() && read_not_taken() == 0 && unread.empty(); },
+                                [drawing] { draw_pass(drawing); }};
         ended = check.play_passes(1 + in.next() % 8, expect_end, host);
     }
     if (!ended) {
+        if (errors_reported != errors_sent) {
+            fail("an error did not reach Xlib's error handling");
+        }
         check.check_end();
     }
     return 0;

@@ -3,7 +3,8 @@
 # lacks. On Debian and Ubuntu it uses apt-get (through sudo when not root);
 # elsewhere it names the packages to install and leaves it to you.
 #   scripts/setup.sh run      the game and its tools: compiler, CMake, SDL2,
-#                             libX11 with libXrender, libXext and libXinerama, libpng
+#                             libX11 with libX11-xcb, libxcb, libXrender, libXext and
+#                             libXinerama, libpng
 #   scripts/setup.sh test     everything the tests use: GoogleTest, Xvfb, Xephyr, XTest,
 #                             openbox and icewm (window managers for the desktop suite),
 #                             xrandr and setxkbmap (screens that resize, keyboard layouts),
@@ -21,7 +22,7 @@
 set -euo pipefail
 
 want=${1:-run}
-packages=(g++ make cmake pkg-config libsdl2-dev libx11-dev libxrender-dev libxext-dev libxinerama-dev libpng-dev)
+packages=(g++ make cmake pkg-config libsdl2-dev libx11-dev libx11-xcb-dev libxcb1-dev libxrender-dev libxext-dev libxinerama-dev libpng-dev)
 web=(emscripten chromium)
 # The browser tests play the page in WebKitGTK too (WebKitWebDriver drives a
 # bare WebKitGTK window, on Python's GObject bindings, under Xvfb), and in

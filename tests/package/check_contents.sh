@@ -33,7 +33,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = minehunt ] || fail "Package is '$(field Package)'"
 [ "$(field Section)" = games ] || fail "Section is '$(field Section)'"
 depends=$(field Depends)
-for library in libc6 libx11-6 libxrender1 libxext6 libxinerama1; do
+for library in libc6 libx11-6 libx11-xcb1 libxcb1 libxrender1 libxext6 libxinerama1; do
   case ", $depends," in
     *", $library "* | *", $library,"*) ;;
     *) fail "Depends lacks $library: '$depends'" ;;

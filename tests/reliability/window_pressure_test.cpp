@@ -1,8 +1,9 @@
 // The real game under pressure, in a window of its own X server: ending
 // signals sent behind a backlog of tens of thousands of clicks, storms of
 // clicks past every queue between the X server and the game with each
-// square's mark read back afterwards, the address space limited from too
-// little to start to enough to play, and Wayland asked for with no
+// square's mark read back afterwards, the memory a storm costs the game
+// and a storm under a limited address space, the address space limited
+// from too little to start to enough to play, and Wayland asked for with no
 // compositor there. Clicks go through the X test extension, far faster than
 // xdotool can send them.
 #include <gtest/gtest.h>
@@ -12,7 +13,10 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
+
+#include <sys/resource.h>
 
 #include "fake_pointer.h"
 #include "window_fixture.h"
@@ -270,6 +274,116 @@ INSTANTIATE_TEST_SUITE_P(Storms, click_storm_test,
                                     (c.param.descriptors > 0 ? "With" + std::to_string(c.param.descriptors) + "Files"
                                                              : "");
                          });
+
+// ---- What a storm costs -------------------------------------------------
+
+// One figure of /proc/PID/status in kilobytes ("VmRSS", "VmHWM", "VmSize"),
+// or -1 when the process or the line is gone.
+long status_kilobytes(pid_t pid, const std::string& field)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field + ":", 0) == 0) {
+            return std::stol(line.substr(field.size() + 1));
+        }
+    }
+    return -1;
+}
+
+struct memory_case {
+    const char* name;
+    int clicks;
+    long room_kb; // the address space left the game beyond what it holds once shown, or 0 for no limit
+};
+
+// Timed and measured on the game as players run it: the sanitizers' own
+// memory would drown the game's.
+class memory_storm_test : public pressure_test, public testing::WithParamInterface<memory_case> {
+protected:
+    std::string binary() const override { return current_desktop().plain_binary; }
+};
+
+// Right clicks on one square, sent as fast as the server takes them, far
+// faster than the game takes them: the backlog must wait in the X server,
+// with the game reading no more of it at a time than it has room for. Its
+// resident memory stays below twice what it was once the window showed,
+// at the storm's peak and after it; with the address space limited to
+// what the game holds once shown and a little room (10 MB: 20 MB in all
+// for the X11 host, as `ulimit -v 20480` would give it), the storm does not
+// end the game. Either way every click counts: the square ends with the
+// mark its number of clicks gives, and the picture shows it once the storm
+// is read.
+TEST_P(memory_storm_test, KeepsTheMemoryOfTheStart)
+{
+    const memory_case& c = GetParam();
+    if (plays_on_wayland()) {
+        GTEST_SKIP() << WAYLAND_BACKLOG;
+    }
+    if (!current_desktop().launcher.empty()) {
+        GTEST_SKIP() << "the game runs inside its launcher's processes, whose memory is the launcher's";
+    }
+    if (!std::filesystem::exists(binary())) {
+        GTEST_SKIP() << "no game built without sanitizers at " << binary();
+    }
+    ASSERT_NO_FATAL_FAILURE(start({}));
+    pid_t pid = game().pid();
+    long start_rss = status_kilobytes(pid, "VmRSS");
+    long start_size = status_kilobytes(pid, "VmSize");
+    ASSERT_GT(start_rss, 0) << "no resident memory read for the game";
+    if (c.room_kb > 0) {
+        rlimit limit{};
+        limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(start_size + c.room_kb) * 1024;
+        ASSERT_EQ(prlimit(pid, RLIMIT_AS, &limit, nullptr), 0) << "the game's address space could not be limited";
+    }
+
+    fake_pointer pointer(display());
+    ASSERT_TRUE(pointer.usable()) << "no X test extension on the server";
+    board_geometry board = board_of(30, 28);
+    int x = 0, y = 0;
+    screen_point(board.x0(4) + 7, board.y0(4) + 7, x, y);
+    pointer.move_to(x, y);
+    for (int i = 0; i < c.clicks; i++) {
+        pointer.click(3);
+    }
+    pointer.sync();
+    ASSERT_FALSE(game().ended()) << "the game " << wait_for_exit(0).describe() << " during the storm, standard error '"
+                                 << game().standard_error() << "'";
+    ASSERT_NO_FATAL_FAILURE(park_pointer());
+
+    // The parked pointer is the last event sent: once its arrow shows
+    // there, every click before it has been read and drawn.
+    bool caught_up = wait_for_picture(
+        [&](const frame_picture& frame) {
+            return game().ended() || (frame.pointer_seen && frame.pointer_x == board.pointer_right() &&
+                                      frame.pointer_y == board.pointer_bottom());
+        },
+        240000);
+    ASSERT_FALSE(game().ended()) << "the game " << wait_for_exit(0).describe() << ", standard error '"
+                                 << game().standard_error() << "'";
+    EXPECT_TRUE(caught_up) << "the game never caught up with the storm: the parked pointer's arrow never showed";
+    const square_mark cycle[3] = {square_mark::none, square_mark::mine, square_mark::maybe};
+    char expected_line[24];
+    std::snprintf(expected_line, sizeof expected_line, "Mines: %4d", 30 * 28 * 4 / 25 - (c.clicks % 3 == 1));
+    bool counted = wait_for_picture([&](const frame_picture& frame) {
+        return mark_of(frame, board, 4, 4) == cycle[c.clicks % 3] && mines_line(frame) == expected_line;
+    });
+    EXPECT_TRUE(counted) << "after " << c.clicks << " clicks the square shows " << mark_of(last_picture(), board, 4, 4)
+                         << ", expected " << cycle[c.clicks % 3] << "; mines line '" << mines_line(last_picture())
+                         << "', expected '" << expected_line << "'";
+    long peak_rss = status_kilobytes(pid, "VmHWM");
+    long end_rss = status_kilobytes(pid, "VmRSS");
+    std::printf("%d right clicks on one square%s: resident %ld KB once shown, %ld KB at the peak, %ld KB after\n",
+                c.clicks, c.room_kb > 0 ? " with the address space limited" : "", start_rss, peak_rss, end_rss);
+    EXPECT_LT(peak_rss, 2 * start_rss) << "the storm's peak resident memory";
+    EXPECT_LT(end_rss, 2 * start_rss) << "the resident memory after the storm";
+    RecordProperty("peak_kilobytes", static_cast<int>(peak_rss));
+}
+
+INSTANTIATE_TEST_SUITE_P(Storms, memory_storm_test,
+                         testing::Values(memory_case{"200000Clicks", 200000, 0},
+                                         memory_case{"50000ClicksIn10MegabytesOfRoom", 50000, 10240}),
+                         [](const testing::TestParamInfo<memory_case>& c) { return std::string(c.param.name); });
 
 // ---- Address space limits -------------------------------------------------
 

@@ -6,6 +6,7 @@
 
 #include <X11/Xlib.h>
 
+#include <cstddef>
 #include <cstdint>
 
 #include "hosts/common/window_layout.h"
@@ -59,6 +60,37 @@ void follow_screen_size();
 // the pointer was last said to be, so its first position is handed over.
 void translate_event(const XEvent& event);
 void forget_pointer_position();
+
+// Writes what Xlib has buffered to the server, once every event read from
+// the connection so far has been taken: writing reads what has arrived
+// meanwhile, and a backlog must wait in the server, not in the game. Until
+// then the requests wait, and the next poll that finds nothing read sends
+// them. Used in place of XFlush wherever the game plays.
+void x11_send_requests();
+
+// Whether input waits to be taken: read and not yet handed over, or sent
+// by the server and not yet read.
+bool x11_input_waiting();
+
+// Sends what frames left unsent behind a backlog of input changed, if any
+// (true then): before the game waits, nothing drawn stays unsent.
+bool present_catch_up();
+
+// Around a request of about `bytes` (an image): room is made for it in
+// Xlib's request buffer first, so Xlib never writes a full buffer itself
+// (as it would with XCB owning the queue: keeping a note of each request
+// until the next round trip); one larger than the whole buffer, which Xlib
+// writes at once, is made with Xlib owning the queue, which it reads
+// nothing of meanwhile.
+void x11_request_begin(size_t bytes);
+void x11_request_end();
+
+// Before Xlib must read the connection itself (a round trip whose errors
+// its handler must see, an answer looked for in its queue): the event read
+// here and not yet taken goes back to the head of Xlib's queue, and Xlib
+// reads from then on. The next poll takes the reading back once Xlib's
+// queue is empty.
+void x11_events_to_xlib();
 
 // One key press: the program's codes, or fullscreen, or nothing; and the
 // keyboard's mapping changed, so the modifiers are looked up again.

@@ -6,6 +6,8 @@
 // sent to the window with XPutImage, a band at a time. Either way only the
 // changed boxes are converted, into the pixels of whatever TrueColor visual
 // the window has (15, 16, 24 or 30 bits deep, 16 or 32 bits a pixel).
+// Behind a backlog of input a frame is sent at most every 10 ms, with every
+// box the frames left unsent changed.
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/Xrender.h>
@@ -14,6 +16,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 
@@ -59,7 +62,21 @@ struct present_state {
     bool painted = false;
     window_layout painted_layout{};
     int32_t painted_width = 0, painted_height = 0;
+    // Frames left unsent behind a backlog of input: the last of them (its
+    // pixels and palette are the platform's, which stay as they were until
+    // the next present), the boxes they changed, and when one was last sent.
+    bool behind = false;
+    host_frame unsent{};
+    host_box unsent_boxes[6] = {};
+    int16_t unsent_count = 0;
+    std::chrono::steady_clock::time_point sent_at{};
 };
+
+// Behind a backlog of input the picture is sent at most this often: each
+// frame is requests written while the server still holds the events before
+// them, and their number must stay far below what the server's sequence
+// numbers can tell apart (x11_events.cpp).
+constexpr auto BEHIND_INTERVAL = std::chrono::milliseconds(10);
 
 present_state ps;
 
@@ -119,8 +136,10 @@ void send(const host_frame& frame, const window_layout& at, Drawable drawable, i
         ps.image->width = dx1 - dx0;
         ps.image->height = y1 - y;
         ps.image->bytes_per_line = static_cast<int>(pitch);
+        x11_request_begin(pitch * static_cast<size_t>(y1 - y));
         XPutImage(x11.display, drawable, ps.gc, ps.image, 0, 0, dx0, y, static_cast<unsigned>(dx1 - dx0),
                   static_cast<unsigned>(y1 - y));
+        x11_request_end();
     }
 }
 
@@ -258,7 +277,9 @@ Pixmap shared_pixmap(int pixel_bytes)
     ps.segment.shmaddr = static_cast<char*>(memory);
     ps.segment.readOnly = False;
     // A server elsewhere refuses the segment; that is an answer, not an
-    // error to end the program over.
+    // error to end the program over. Xlib's handler sees it only while
+    // Xlib reads.
+    x11_events_to_xlib();
     XSync(x11.display, False);
     attach_failed = false;
     XErrorHandler previous = XSetErrorHandler(note_attach_failure);
@@ -392,23 +413,82 @@ void repaint_window()
     if (!x11.viewable) {
         return;
     }
-    if (ps.rendered && x11.frame_held) {
+    if (ps.rendered && x11.frame_held && !ps.behind) {
         paint_whole_from_pixmap(current_layout());
-        XFlush(x11.display);
+        x11_send_requests();
     } else {
         post_repaint();
     }
 }
 
+namespace {
+
+// Notes a frame left unsent and the boxes it changed; past the room kept,
+// the boxes become the one that holds them all.
+void keep_unsent(const host_frame& frame)
+{
+    for (int i = 0; i < frame.changed_count; i++) {
+        if (ps.unsent_count == static_cast<int16_t>(std::size(ps.unsent_boxes))) {
+            host_box all = ps.unsent_boxes[0];
+            for (const host_box& box : ps.unsent_boxes) {
+                all = host_box{std::min(all.x0, box.x0), std::min(all.y0, box.y0), std::max(all.x1, box.x1),
+                               std::max(all.y1, box.y1)};
+            }
+            ps.unsent_boxes[0] = all;
+            ps.unsent_count = 1;
+        }
+        ps.unsent_boxes[ps.unsent_count++] = frame.changed[i];
+    }
+    ps.unsent = frame;
+    ps.unsent.changed = nullptr;
+    ps.unsent.changed_count = 0;
+    ps.behind = true;
+}
+
+void send_frame(const host_frame& frame, int64_t begin_ns);
+
+} // namespace
+
 void host_present(const host_frame& frame)
 {
-    present_times times{};
-    if (trace_enabled) {
-        times.begin_ns = trace_clock_ns();
-    }
+    int64_t begin_ns = trace_enabled ? trace_clock_ns() : 0;
     if (!ps.active || frame.width != x11.frame_width || frame.height != x11.frame_height) {
         return;
     }
+    auto now = std::chrono::steady_clock::now();
+    if (x11.frame_held && now - ps.sent_at < BEHIND_INTERVAL && x11_input_waiting()) {
+        keep_unsent(frame); // sent with a later frame, or before the game waits
+        return;
+    }
+    if (!ps.behind) {
+        send_frame(frame, begin_ns);
+        return;
+    }
+    keep_unsent(frame);
+    present_catch_up();
+}
+
+bool present_catch_up()
+{
+    if (!ps.behind) {
+        return false;
+    }
+    host_frame frame = ps.unsent;
+    frame.changed = ps.unsent_boxes;
+    frame.changed_count = ps.unsent_count;
+    ps.behind = false;
+    ps.unsent_count = 0;
+    send_frame(frame, trace_enabled ? trace_clock_ns() : 0);
+    return true;
+}
+
+namespace {
+
+void send_frame(const host_frame& frame, int64_t begin_ns)
+{
+    present_times times{};
+    times.begin_ns = begin_ns;
+    ps.sent_at = std::chrono::steady_clock::now();
     bool new_colours = !ps.colours_known || std::memcmp(frame.palette, ps.palette, sizeof ps.palette) != 0;
     if (new_colours) {
         update_colours(frame.palette);
@@ -451,7 +531,7 @@ void host_present(const host_frame& frame)
         }
         times.converted_ns = trace_enabled ? trace_clock_ns() : 0;
     }
-    XFlush(x11.display);
+    x11_send_requests();
     if (trace_enabled) {
         times.handed_ns = trace_clock_ns();
         times.full = whole;
@@ -465,3 +545,5 @@ void host_present(const host_frame& frame)
         }
     }
 }
+
+} // namespace

@@ -93,6 +93,7 @@ extern "C" int count_error(Display*, XErrorEvent*)
 // Runs request with errors trapped; true when the server reported none.
 template <class Request> bool without_errors(Request request)
 {
+    x11_events_to_xlib(); // Xlib's handler sees only the errors Xlib reads
     XSync(x11.display, False); // errors of earlier requests are not this one's
     trapped_errors = 0;
     XErrorHandler previous = XSetErrorHandler(count_error);
@@ -294,7 +295,7 @@ void set_title(const char* title)
     }
     XChangeProperty(x11.display, x11.window, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(latin.data()), static_cast<int>(latin.size()));
-    XFlush(x11.display);
+    x11_send_requests();
 }
 
 // The icon task bars and window switchers show: the game's mine-marked
@@ -432,6 +433,7 @@ bool ask_frame_extents(frame_extents* frame)
     }
     // The answer is a change of the window's property: watched for only
     // while waiting, the window's own events as they were.
+    x11_events_to_xlib(); // the answer is looked for in Xlib's queue
     XWindowAttributes attributes{};
     XGetWindowAttributes(x11.display, x11.window, &attributes);
     long mask = attributes.your_event_mask;
@@ -591,7 +593,7 @@ void host_video_close()
         XFreeCursor(x11.display, blank_cursor);
         blank_cursor = 0;
     }
-    XFlush(x11.display);
+    x11_send_requests();
 }
 
 void end_window_gone()
@@ -615,7 +617,7 @@ void show_window_when_ready()
     }
     // Painted when the server says the window can be seen (Expose).
     XMapWindow(x11.display, x11.window);
-    XFlush(x11.display);
+    x11_send_requests();
     x11.show_asked = true;
     trace_phase("shown");
 }
@@ -669,7 +671,7 @@ void toggle_fullscreen()
         cover_screen();
         self_fullscreen = true;
     }
-    XFlush(x11.display);
+    x11_send_requests();
 }
 
 void take_focus_if_unmanaged()
@@ -689,7 +691,7 @@ void follow_screen_size()
 {
     if (x11.window != 0 && self_fullscreen) {
         cover_screen();
-        XFlush(x11.display);
+        x11_send_requests();
     }
 }
 
