@@ -35,10 +35,10 @@ std::string sdl_game(bool plain)
     return plain ? wayland.plain_binary : wayland.binary;
 }
 
-bool mine_free_game_under_way(const frame_picture& frame)
+// The mine-free game under way, the output's whole frame photographed.
+bool whole_mine_free_game_under_way(const frame_picture& frame)
 {
-    return frame.whole() && every_square(frame, board_of(5, 5), square_look::raised) &&
-           mines_line(frame) == "Mines:   -1";
+    return frame.whole() && mine_free_game_under_way(frame);
 }
 
 class headless_test : public ::testing::Test {
@@ -80,7 +80,7 @@ protected:
                     return true;
                 }
                 last = picture();
-                return mine_free_game_under_way(last);
+                return whole_mine_free_game_under_way(last);
             },
             START_TIMEOUT_MS, 50);
         ASSERT_FALSE(game_->ended()) << "the game ended at its start: " << game_->standard_error();

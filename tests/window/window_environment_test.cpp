@@ -17,11 +17,6 @@ namespace {
 
 constexpr const char* NO_MOUSE_MESSAGE = " ERROR: I can't find a mouse driver\r\n";
 
-bool mine_free_game_under_way(const frame_picture& frame)
-{
-    return every_square(frame, board_of(5, 5), square_look::raised) && mines_line(frame) == "Mines:   -1";
-}
-
 // ---- The display's screen number ----------------------------------------
 
 struct screen_case {

@@ -24,6 +24,13 @@
 constexpr int EFFECT_TIMEOUT_MS = 5000;
 constexpr int START_TIMEOUT_MS = 15000;
 
+// Boards many tests start from, as their pictures show them: the 5 x 5 board
+// of -1 mines under way (every square closed, the mines line at -1; such a
+// board places no mine), and the 2 x 2 board of four mines, won as it starts
+// (every square mine-marked, the time in green at 0).
+bool mine_free_game_under_way(const frame_picture& frame);
+bool won_board_of_mines(const frame_picture& frame);
+
 // The window managers a test can play under: openbox without decorations,
 // openbox with its default theme's frame, the same with room for a
 // 32-pixel bar above and a 64-pixel dock below (its margins), and icewm

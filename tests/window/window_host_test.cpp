@@ -9,26 +9,6 @@
 
 namespace {
 
-// The 2 x 2 board of mines, won: every square mine-marked, the time in green.
-bool won_board_of_mines(const frame_picture& frame)
-{
-    board_geometry board = board_of(2, 2);
-    for (int column = 0; column < 2; ++column) {
-        for (int row = 0; row < 2; ++row) {
-            if (mark_of(frame, board, column, row) != square_mark::mine) {
-                return false;
-            }
-        }
-    }
-    return time_shown(frame, LIGHTGREEN) == 0;
-}
-
-// A fresh game on the mine-free 5 x 5 board.
-bool mine_free_game_under_way(const frame_picture& frame)
-{
-    return every_square(frame, board_of(5, 5), square_look::raised) && mines_line(frame) == "Mines:   -1";
-}
-
 // A board to start and the picture that shows it is ready.
 struct board_case {
     const char* name;

@@ -19,26 +19,6 @@ namespace {
 
 const std::string LOST_MESSAGE = "minehunt: the connection to the display was lost\n";
 
-// A fresh game on the mine-free 5 x 5 board.
-bool mine_free_game_under_way(const frame_picture& frame)
-{
-    return every_square(frame, board_of(5, 5), square_look::raised) && mines_line(frame) == "Mines:   -1";
-}
-
-// The 2 x 2 board of mines, won: the game draws nothing more until a key.
-bool won_board_of_mines(const frame_picture& frame)
-{
-    board_geometry board = board_of(2, 2);
-    for (int column = 0; column < 2; ++column) {
-        for (int row = 0; row < 2; ++row) {
-            if (mark_of(frame, board, column, row) != square_mark::mine) {
-                return false;
-            }
-        }
-    }
-    return time_shown(frame, LIGHTGREEN) == 0;
-}
-
 // ---- The window destroyed by another client ------------------------------
 
 struct destroyed_case {

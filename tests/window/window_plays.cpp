@@ -5,6 +5,24 @@
 
 #include "window_fixture.h"
 
+bool mine_free_game_under_way(const frame_picture& frame)
+{
+    return every_square(frame, board_of(5, 5), square_look::raised) && mines_line(frame) == "Mines:   -1";
+}
+
+bool won_board_of_mines(const frame_picture& frame)
+{
+    board_geometry board = board_of(2, 2);
+    for (int column = 0; column < 2; ++column) {
+        for (int row = 0; row < 2; ++row) {
+            if (mark_of(frame, board, column, row) != square_mark::mine) {
+                return false;
+            }
+        }
+    }
+    return time_shown(frame, LIGHTGREEN) == 0;
+}
+
 void window_test::play_one_click_opens_every_square()
 {
     board_geometry board = board_of(5, 5);

@@ -16,11 +16,6 @@
 
 namespace {
 
-bool mine_free_game_under_way(const frame_picture& frame)
-{
-    return every_square(frame, board_of(5, 5), square_look::raised) && mines_line(frame) == "Mines:   -1";
-}
-
 class signal_test : public window_test {
 protected:
     // Sends the signal and expects the game to end with status 0 within a
