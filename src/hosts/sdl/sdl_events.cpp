@@ -7,10 +7,12 @@
 // SDL reads everything the window system has sent each time it is pumped,
 // and its queue drops what does not fit in 65,535 events: a backlog of
 // clicks sent faster than the game takes them (the desktop suite's storms)
-// reaches past that in one read. So once SDL's queue is nearly full, input
-// events wait in a queue of the host's own, behind what SDL holds, until
-// both have been handed over. Other events always go to SDL's queue, whose
-// watchers (the renderer's) must see them.
+// reaches past that in one read. Each event in SDL's queue also takes about
+// 270 bytes (room for any window system message), kept for good once used.
+// So once SDL's queue holds a few thousand events, input events wait in a
+// queue of the host's own, as the few fields the game reads, behind what
+// SDL holds, until both have been handed over. Other events always go to
+// SDL's queue, whose watchers (the renderer's) must see them.
 //
 // The limit: on Wayland the compositor drops a client that falls a few
 // hundred kilobytes of events behind, long before either queue fills; the
@@ -34,16 +36,60 @@
 
 namespace {
 
-constexpr uint32_t SDL_QUEUE_ROOM = 60000;
+constexpr uint32_t SDL_QUEUE_ROOM = 4096; // far more than a game's passes leave between two polls
 uint32_t queued_in_sdl = 0; // what the filter let into SDL's queue and is not taken yet
-std::deque<SDL_Event> overflow;
+
+// What waits in the host's queue. A storm is made of mouse events, kept as
+// the few fields the translation reads (16 bytes, not SDL_Event's 56); a
+// key or text event is kept whole in a queue beside it, in the same order.
+struct waiting_event {
+    uint32_t type;
+    int32_t x, y;
+    uint8_t button;
+    bool whole; // the event is the next of overflow_whole
+};
+std::deque<waiting_event> overflow;
+std::deque<SDL_Event> overflow_whole;
+
+void keep_waiting(const SDL_Event& event)
+{
+    if (event.type == SDL_MOUSEMOTION) {
+        overflow.push_back(waiting_event{event.type, event.motion.x, event.motion.y, 0, false});
+    } else if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) {
+        overflow.push_back(waiting_event{event.type, event.button.x, event.button.y, event.button.button, false});
+    } else {
+        overflow.push_back(waiting_event{event.type, 0, 0, 0, true});
+        overflow_whole.push_back(event);
+    }
+}
+
+void take_waiting(SDL_Event* event)
+{
+    const waiting_event waiting = overflow.front();
+    overflow.pop_front();
+    if (waiting.whole) {
+        *event = overflow_whole.front();
+        overflow_whole.pop_front();
+        return;
+    }
+    *event = SDL_Event{};
+    event->type = waiting.type;
+    if (waiting.type == SDL_MOUSEMOTION) {
+        event->motion.x = waiting.x;
+        event->motion.y = waiting.y;
+    } else {
+        event->button.button = waiting.button;
+        event->button.x = waiting.x;
+        event->button.y = waiting.y;
+    }
+}
 
 int SDLCALL keep_sdl_queue_from_overflowing(void*, SDL_Event* event)
 {
     bool input = event->type == SDL_MOUSEMOTION || event->type == SDL_MOUSEBUTTONDOWN ||
                  event->type == SDL_MOUSEBUTTONUP || event->type == SDL_KEYDOWN || event->type == SDL_TEXTINPUT;
     if (input && (!overflow.empty() || queued_in_sdl >= SDL_QUEUE_ROOM)) {
-        overflow.push_back(*event);
+        keep_waiting(*event);
         return 0;
     }
     queued_in_sdl++;
@@ -60,8 +106,7 @@ bool take_event(SDL_Event* event)
     if (overflow.empty()) {
         return false;
     }
-    *event = overflow.front();
-    overflow.pop_front();
+    take_waiting(event);
     return true;
 }
 
@@ -77,6 +122,7 @@ void sdl_events_open()
     }
     queued_in_sdl = 0;
     overflow.clear();
+    overflow_whole.clear();
     SDL_SetEventFilter(keep_sdl_queue_from_overflowing, nullptr);
 }
 
