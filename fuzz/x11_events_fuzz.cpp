@@ -452,7 +452,18 @@ void toggle_fullscreen()
 {
     fullscreen_toggles++;
 }
-void take_focus_if_unmanaged() {}
+void window_configured(int32_t width, int32_t height)
+{
+    if (width != x11.width || height != x11.height) {
+        x11.width = width;
+        x11.height = height;
+        repaint_window();
+    }
+}
+void window_mapped(bool mapped)
+{
+    x11.viewable = mapped;
+}
 void follow_screen_size() {}
 bool present_open(const char**)
 {

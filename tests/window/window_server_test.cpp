@@ -1,9 +1,13 @@
 // The game on X servers of other kinds: screens 15, 16, 24 and 30 bits
 // deep, and servers without the shared-memory or the rendering extension.
 // On each the marks and the flood read back pixel for pixel, nothing is
-// written to standard error, and a present that answers a click sends the
-// part of the window that changed, not all of it.
+// written to standard error, a present that answers a click sends the
+// part of the window that changed, not all of it, and the system's pointer
+// over the window shows nothing.
 #include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -96,6 +100,40 @@ TEST_P(WindowServerKinds, PlaysPixelForPixelSendingOnlyWhatChanged)
         EXPECT_EQ(full, 0) << "a present that answered input sent the whole window: " << line;
         EXPECT_LT(width * height, 1280 * 960 / 4) << "a present sent most of the window: " << line;
     }
+}
+
+// The system's pointer over the window shows no pixel: the game paints its
+// own arrow into the frame, and a second pointer would stand over it and
+// over the squares beside it. The server's cursor is read where the game's
+// arrow is seen to have followed it into the window.
+TEST_P(WindowServerKinds, PointerOverTheWindowShowsOnlyTheGamesArrow)
+{
+    if (!plays_on_the_x_server()) {
+        GTEST_SKIP() << "the game is not a client of the test's X server";
+    }
+    start({"5", "5", "-1"});
+    ASSERT_FALSE(HasFatalFailure());
+    const board_geometry board = board_of(5, 5);
+    point_at_square(board, 2, 2, 12, 12);
+    ASSERT_TRUE(wait_for_picture([&](const frame_picture& frame) {
+        return frame.pointer_seen && frame.pointer_x == board.x0(2) + 12 && frame.pointer_y == board.y0(2) + 12;
+    })) << "the arrow did not follow the pointer into the window";
+    Display* server = XOpenDisplay(display().c_str());
+    ASSERT_NE(server, nullptr);
+    int event_base = 0, error_base = 0;
+    ASSERT_TRUE(XFixesQueryExtension(server, &event_base, &error_base)) << "no XFIXES to read the cursor with";
+    XFixesCursorImage* cursor = XFixesGetCursorImage(server);
+    ASSERT_NE(cursor, nullptr);
+    int shown = 0;
+    for (int i = 0; i < cursor->width * cursor->height; i++) {
+        shown += (cursor->pixels[i] & 0xff000000u) != 0; // ARGB, in the low 32 bits of a long
+    }
+    EXPECT_EQ(shown, 0) << "the system's pointer shows " << shown << " pixels of its " << cursor->width << " x "
+                        << cursor->height;
+    XFree(cursor);
+    XCloseDisplay(server);
+    xdotool({"key", "Escape"});
+    expect_exit_status(0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,7 +1,10 @@
 // What the files of the X11 host share: the one connection to the X server,
 // the game's window on it, and where the picture lies in that window. The
 // window's size is the one the server last reported (ConfigureNotify), so
-// the layout always matches the real window, whoever resized it.
+// the layout always matches the real window, whoever resized it. The window
+// side (x11_window.cpp) sets all of it but frame_held, which the present
+// side sets; the others read it, and tell the window side what the server
+// said of the window through the calls below.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -47,9 +50,14 @@ void show_window_when_ready();
 // goes back to its place before.
 void toggle_fullscreen();
 
-// The window has just been mapped: with no window manager to give it the
-// keyboard, it takes the input focus itself.
-void take_focus_if_unmanaged();
+// The server configured the window at this size: the layout follows it,
+// and a window of a new size is painted again.
+void window_configured(int32_t width, int32_t height);
+
+// The window was mapped (true) or unmapped: whether it can be seen. Just
+// mapped, with no window manager to give it the keyboard, it takes the
+// input focus itself.
+void window_mapped(bool mapped);
 
 // The root window was configured (RandR resized the screen): a window made
 // fullscreen by hand is resized to cover the screen as it is now.

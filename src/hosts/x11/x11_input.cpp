@@ -90,23 +90,14 @@ void translate_event(const XEvent& event)
     case KeyRelease:
         release_key(event.xkey);
         return;
-    case ConfigureNotify:
-        if (event.xconfigure.width != x11.width || event.xconfigure.height != x11.height) {
-            x11.width = event.xconfigure.width;
-            x11.height = event.xconfigure.height;
-            repaint_window();
-        }
-        return;
+    case ConfigureNotify: window_configured(event.xconfigure.width, event.xconfigure.height); return;
     case Expose:
         if (event.xexpose.count == 0) {
             repaint_window(); // the last of a run of exposures
         }
         return;
-    case MapNotify:
-        x11.viewable = true; // the exposure that follows paints it
-        take_focus_if_unmanaged();
-        return;
-    case UnmapNotify: x11.viewable = false; return;
+    case MapNotify: window_mapped(true); return;
+    case UnmapNotify: window_mapped(false); return;
     case DestroyNotify:
         if (event.xdestroywindow.window == x11.window) {
             end_window_gone(); // not by us: our own close forgets the window first

@@ -674,8 +674,18 @@ void toggle_fullscreen()
     x11_send_requests();
 }
 
-void take_focus_if_unmanaged()
+void window_configured(int32_t width, int32_t height)
 {
+    if (width != x11.width || height != x11.height) {
+        x11.width = width;
+        x11.height = height;
+        repaint_window();
+    }
+}
+
+void window_mapped(bool mapped)
+{
+    x11.viewable = mapped; // once mapped, the exposure that follows paints it
     // A manager gives the keyboard to the windows it maps. With none the
     // focus stays where it was, by default on whatever window the pointer
     // is over, and keys would reach the game only while the pointer is on
