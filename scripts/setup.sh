@@ -43,7 +43,7 @@ windows=(g++-mingw-w64-x86-64-posix wixl msitools)
 wine=(wine wine64)
 case "$want" in
   run) ;;
-  test) packages+=(libgtest-dev libgmock-dev libxtst-dev xvfb xserver-xephyr xdotool openbox icewm x11-utils x11-xserver-utils x11-xkb-utils weston libweston-10-dev "${web[@]}" "${browsers[@]}" "${package[@]}" "${windows[@]}" "${wine[@]}") ;;
+  test) packages+=(libgtest-dev libgmock-dev libxtst-dev libxfixes-dev xvfb xserver-xephyr xdotool openbox icewm x11-utils x11-xserver-utils x11-xkb-utils weston libweston-10-dev "${web[@]}" "${browsers[@]}" "${package[@]}" "${windows[@]}" "${wine[@]}") ;;
   bench) packages+=(libbenchmark-dev libxtst-dev xvfb xdotool x11-utils sgt-puzzles gnome-mines "${web[@]}") ;;
   fuzz) packages+=(clang libclang-rt-dev) ;;
   web) packages+=("${web[@]}") ;;
