@@ -32,7 +32,10 @@
 #include <X11/Xlib.h>
 #include <X11/Xlibint.h>
 #include <poll.h>
+#undef min // Xlibint.h's macros, which <chrono> cannot live with
+#undef max
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -51,6 +54,19 @@ bool reading_here = false;           // XCB owns the event queue, not Xlib
 xcb_generic_event_t* held = nullptr; // read and not yet taken: the next to hand over
 bool requests_waiting = false;       // drawn, and not written until what was read is taken
 bool owned_for_request = false;      // Xlib owns the queue for one large request
+
+// What the pointer did since the last frame went out: only moved (so the
+// next frame may wait for the pace, x11_host.h), and whether a button was
+// held at its last move.
+bool only_moved = true;
+bool button_held = false;
+
+// When the last wait woke for the connection, and whether a poll has read
+// it since: the passes right after that reading find the connection as it
+// was read, and reading it again would find nothing.
+std::chrono::steady_clock::time_point woke_at{};
+bool read_since_wake = false;
+constexpr auto REREAD_AFTER = std::chrono::milliseconds(1);
 
 void end_if_signalled()
 {
@@ -325,7 +341,14 @@ void host_poll()
             read = true;
             if (requests_waiting) {
                 flush_now();
+                if (anything_read()) {
+                    continue; // writing read what had arrived
+                }
             }
+            if (read_since_wake && std::chrono::steady_clock::now() - woke_at < REREAD_AFTER) {
+                break; // read moments ago, right after the wait woke for it
+            }
+            read_since_wake = true;
             if (read_next() == nullptr) {
                 break;
             }
@@ -334,6 +357,10 @@ void host_poll()
         if (take_next(event)) {
             if (event.type == MotionNotify) {
                 skip_to_last_move(event);
+                constexpr unsigned int BUTTONS = Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask;
+                button_held = (event.xmotion.state & BUTTONS) != 0;
+            } else {
+                only_moved = false;
             }
             translate_event(event);
         }
@@ -341,12 +368,67 @@ void host_poll()
     }
 }
 
+namespace {
+
+// Sleeps, while a frame waits for the pace, until it is due: not woken by
+// pointer moves then, which the next poll takes together, unless a button
+// is held, whose release must not wait. False when input came first.
+bool sleep_until_frame_due()
+{
+    int due_ms = present_due_in_ms();
+    if (due_ms <= 0 || x11.display == nullptr || input_full() || anything_read()) {
+        return true;
+    }
+    flush_now();
+    if (anything_read()) {
+        return false;
+    }
+    pollfd watched[2];
+    nfds_t count = 0;
+    if (ending_signal_fd() >= 0) {
+        watched[count++] = pollfd{ending_signal_fd(), POLLIN, 0};
+    }
+    if (button_held) {
+        watched[count++] = pollfd{XConnectionNumber(x11.display), POLLIN, 0};
+    }
+    bool input = false;
+    if (::poll(watched, count, due_ms) > 0) {
+        for (nfds_t i = 0; i < count; i++) {
+            if ((watched[i].revents & POLLIN) == 0) {
+                continue;
+            }
+            if (watched[i].fd == ending_signal_fd()) {
+                drain_ending_signal_fd();
+            } else {
+                input = true;
+            }
+        }
+    }
+    end_if_signalled();
+    return !input;
+}
+
+} // namespace
+
+void x11_frame_sent()
+{
+    only_moved = true;
+}
+
+bool x11_only_pointer_moved()
+{
+    return only_moved;
+}
+
 void host_wait()
 {
     show_window_when_ready();
-    present_catch_up(); // a frame left unsent goes out before the game sleeps
-    trace_wait();
     end_if_signalled();
+    if (!sleep_until_frame_due()) {
+        return; // the frame waits on: the next poll takes what came
+    }
+    bool sent = present_catch_up(); // a frame left unsent goes out before the game sleeps
+    trace_wait();
     pollfd watched[2];
     nfds_t count = 0;
     if (x11.display != nullptr) {
@@ -354,6 +436,11 @@ void host_wait()
         // What is still buffered goes out, so the server is not left
         // waiting on us; writing may itself read what has arrived.
         if (input_full() || anything_read()) {
+            if (sent) {
+                // Writing the frame read what had come: as after a wake.
+                woke_at = std::chrono::steady_clock::now();
+                read_since_wake = true;
+            }
             return;
         }
         flush_now();
@@ -366,7 +453,18 @@ void host_wait()
         watched[count++] = pollfd{ending_signal_fd(), POLLIN, 0};
     }
     // EINTR is a signal: the flag is looked at next.
-    ::poll(watched, count, milliseconds_to_next_second());
-    drain_ending_signal_fd();
+    if (::poll(watched, count, milliseconds_to_next_second()) > 0) {
+        for (nfds_t i = 0; i < count; i++) {
+            if ((watched[i].revents & POLLIN) == 0) {
+                continue;
+            }
+            if (watched[i].fd == ending_signal_fd()) {
+                drain_ending_signal_fd();
+            } else {
+                woke_at = std::chrono::steady_clock::now();
+                read_since_wake = false;
+            }
+        }
+    }
     end_if_signalled();
 }

@@ -76,6 +76,17 @@ bool x11_input_waiting();
 // (true then): before the game waits, nothing drawn stays unsent.
 bool present_catch_up();
 
+// While only the pointer moves, frames go out at most once a pace (a few
+// milliseconds, well within a screen's refresh): a frame within it waits.
+// The milliseconds until the frame waiting for the pace is due; 0 or less
+// when none waits for it (a frame left behind a backlog goes out at once).
+int present_due_in_ms();
+
+// Since the last frame went out (x11_frame_sent), whether every event
+// handed over was a pointer move: such a frame may wait for the pace.
+bool x11_only_pointer_moved();
+void x11_frame_sent();
+
 // Around a request of about `bytes` (an image): room is made for it in
 // Xlib's request buffer first, so Xlib never writes a full buffer itself
 // (as it would with XCB owning the queue: keeping a note of each request

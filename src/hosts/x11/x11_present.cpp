@@ -6,8 +6,10 @@
 // sent to the window with XPutImage, a band at a time. Either way only the
 // changed boxes are converted, into the pixels of whatever TrueColor visual
 // the window has (15, 16, 24 or 30 bits deep, 16 or 32 bits a pixel).
-// Behind a backlog of input a frame is sent at most every 10 ms, with every
-// box the frames left unsent changed.
+// While only the pointer moves a frame is sent at most every 4 ms, and
+// behind a backlog of input at most every 10 ms, with every box the frames
+// left unsent changed; the one left goes out when due or before the game
+// waits.
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/Xrender.h>
@@ -66,6 +68,7 @@ struct present_state {
     // pixels and palette are the platform's, which stay as they were until
     // the next present), the boxes they changed, and when one was last sent.
     bool behind = false;
+    bool paced = false; // every frame left unsent waits only for the pace
     host_frame unsent{};
     host_box unsent_boxes[6] = {};
     int16_t unsent_count = 0;
@@ -77,6 +80,12 @@ struct present_state {
 // them, and their number must stay far below what the server's sequence
 // numbers can tell apart (x11_events.cpp).
 constexpr auto BEHIND_INTERVAL = std::chrono::milliseconds(10);
+
+// While only the pointer moves, a frame is sent at most this often: each
+// one costs the X server a composite and the game a write and a wakeup, a
+// 1000 Hz mouse makes a move every millisecond, and no screen shows more
+// than a few hundred pictures a second.
+constexpr auto PACE = std::chrono::milliseconds(4);
 
 present_state ps;
 
@@ -425,8 +434,9 @@ namespace {
 
 // Notes a frame left unsent and the boxes it changed; past the room kept,
 // the boxes become the one that holds them all.
-void keep_unsent(const host_frame& frame)
+void keep_unsent(const host_frame& frame, bool for_pace)
 {
+    ps.paced = (!ps.behind || ps.paced) && for_pace;
     for (int i = 0; i < frame.changed_count; i++) {
         if (ps.unsent_count == static_cast<int16_t>(std::size(ps.unsent_boxes))) {
             host_box all = ps.unsent_boxes[0];
@@ -456,16 +466,31 @@ void host_present(const host_frame& frame)
         return;
     }
     auto now = std::chrono::steady_clock::now();
-    if (x11.frame_held && now - ps.sent_at < BEHIND_INTERVAL && x11_input_waiting()) {
-        keep_unsent(frame); // sent with a later frame, or before the game waits
+    bool only_moved = x11_only_pointer_moved();
+    if (x11.frame_held && only_moved && now - ps.sent_at < PACE) {
+        keep_unsent(frame, true); // sent when due, with a later frame, or before the game waits
+        return;
+    }
+    // Moves alone are paced already; anything else waits behind a backlog.
+    if (x11.frame_held && !only_moved && now - ps.sent_at < BEHIND_INTERVAL && x11_input_waiting()) {
+        keep_unsent(frame, false); // sent with a later frame, or before the game waits
         return;
     }
     if (!ps.behind) {
         send_frame(frame, begin_ns);
         return;
     }
-    keep_unsent(frame);
+    keep_unsent(frame, false);
     present_catch_up();
+}
+
+int present_due_in_ms()
+{
+    if (!ps.behind || !ps.paced) {
+        return 0;
+    }
+    auto left = ps.sent_at + PACE - std::chrono::steady_clock::now();
+    return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
 }
 
 bool present_catch_up()
@@ -477,6 +502,7 @@ bool present_catch_up()
     frame.changed = ps.unsent_boxes;
     frame.changed_count = ps.unsent_count;
     ps.behind = false;
+    ps.paced = false;
     ps.unsent_count = 0;
     send_frame(frame, trace_enabled ? trace_clock_ns() : 0);
     return true;
@@ -489,6 +515,7 @@ void send_frame(const host_frame& frame, int64_t begin_ns)
     present_times times{};
     times.begin_ns = begin_ns;
     ps.sent_at = std::chrono::steady_clock::now();
+    x11_frame_sent();
     bool new_colours = !ps.colours_known || std::memcmp(frame.palette, ps.palette, sizeof ps.palette) != 0;
     if (new_colours) {
         update_colours(frame.palette);
