@@ -55,10 +55,11 @@ xcb_generic_event_t* held = nullptr; // read and not yet taken: the next to hand
 bool requests_waiting = false;       // drawn, and not written until what was read is taken
 bool owned_for_request = false;      // Xlib owns the queue for one large request
 
-// What the pointer did since the last frame went out: only moved (so the
-// next frame may wait for the pace, x11_host.h), and whether a button was
-// held at its last move.
-bool only_moved = true;
+// What was handed over since the last frame went out: pointer moves, and
+// anything else (the next frame may wait for the pace, x11_host.h, only
+// after moves alone); and whether a button was held at the last move.
+bool moved = false;
+bool other_input = false;
 bool button_held = false;
 
 // When the last wait woke for the connection, and whether a poll has read
@@ -357,10 +358,11 @@ void host_poll()
         if (take_next(event)) {
             if (event.type == MotionNotify) {
                 skip_to_last_move(event);
+                moved = true;
                 constexpr unsigned int BUTTONS = Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask;
                 button_held = (event.xmotion.state & BUTTONS) != 0;
             } else {
-                only_moved = false;
+                other_input = true;
             }
             translate_event(event);
         }
@@ -412,12 +414,13 @@ bool sleep_until_frame_due()
 
 void x11_frame_sent()
 {
-    only_moved = true;
+    moved = false;
+    other_input = false;
 }
 
 bool x11_only_pointer_moved()
 {
-    return only_moved;
+    return moved && !other_input;
 }
 
 void host_wait()

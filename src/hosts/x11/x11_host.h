@@ -82,8 +82,10 @@ bool present_catch_up();
 // when none waits for it (a frame left behind a backlog goes out at once).
 int present_due_in_ms();
 
-// Since the last frame went out (x11_frame_sent), whether every event
-// handed over was a pointer move: such a frame may wait for the pace.
+// Since the last frame went out (x11_frame_sent), whether the pointer
+// moved and nothing else was handed over: such a frame may wait for the
+// pace. One drawn with no input since (the game's own drawing after a
+// click, the clock) goes out at once.
 bool x11_only_pointer_moved();
 void x11_frame_sent();
 

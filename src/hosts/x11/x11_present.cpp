@@ -6,7 +6,7 @@
 // sent to the window with XPutImage, a band at a time. Either way only the
 // changed boxes are converted, into the pixels of whatever TrueColor visual
 // the window has (15, 16, 24 or 30 bits deep, 16 or 32 bits a pixel).
-// While only the pointer moves a frame is sent at most every 4 ms, and
+// While only the pointer moves a frame is sent at most every 15 ms, and
 // behind a backlog of input at most every 10 ms, with every box the frames
 // left unsent changed; the one left goes out when due or before the game
 // waits.
@@ -82,10 +82,12 @@ struct present_state {
 constexpr auto BEHIND_INTERVAL = std::chrono::milliseconds(10);
 
 // While only the pointer moves, a frame is sent at most this often: each
-// one costs the X server a composite and the game a write and a wakeup, a
-// 1000 Hz mouse makes a move every millisecond, and no screen shows more
-// than a few hundred pictures a second.
-constexpr auto PACE = std::chrono::milliseconds(4);
+// one costs the X server a composite and a wakeup and the game a write,
+// and a mouse moves every 8 ms (125 Hz) or every millisecond (1000 Hz).
+// Within one refresh of a 60 Hz screen, so the arrow trails the pointer by
+// no more than such a screen shows; the first move after a pause as long
+// goes out at once.
+constexpr auto PACE = std::chrono::milliseconds(15);
 
 present_state ps;
 
