@@ -229,15 +229,6 @@ void composite(const window_layout& at, const int32_t* r)
                      r[1], static_cast<unsigned>(r[2] - r[0]), static_cast<unsigned>(r[3] - r[1]));
 }
 
-void paint_whole_from_pixmap(const window_layout& at)
-{
-    fill_borders(at);
-    int32_t whole[4] = {std::max(at.left, 0), std::max(at.top, 0), std::min(at.left + at.width, x11.width),
-                        std::min(at.top + at.height, x11.height)};
-    composite(at, whole);
-    note_painted(at);
-}
-
 bool attach_failed = false;
 
 extern "C" int note_attach_failure(Display*, XErrorEvent*)
@@ -352,6 +343,27 @@ void upload(const host_frame& frame, bool whole)
     }
 }
 
+// Window rectangle r shows the frame: scaled by the server from the pixmap
+// with RENDER, else converted scaled here and sent.
+void show(const host_frame& frame, const window_layout& at, const int32_t* r)
+{
+    if (ps.rendered) {
+        composite(at, r);
+    } else {
+        send(frame, at, x11.window, r[0], r[1], r[2], r[3]);
+    }
+}
+
+// The whole window: its borders and all of the picture.
+void paint_whole(const host_frame& frame, const window_layout& at)
+{
+    fill_borders(at);
+    int32_t whole[4] = {std::max(at.left, 0), std::max(at.top, 0), std::min(at.left + at.width, x11.width),
+                        std::min(at.top + at.height, x11.height)};
+    show(frame, at, whole);
+    note_painted(at);
+}
+
 } // namespace
 
 bool present_open(const char** why)
@@ -425,7 +437,7 @@ void repaint_window()
         return;
     }
     if (ps.rendered && x11.frame_held && !ps.behind) {
-        paint_whole_from_pixmap(current_layout());
+        paint_whole(host_frame{}, current_layout()); // the pixmap holds the frame
         x11_send_requests();
     } else {
         post_repaint();
@@ -531,34 +543,18 @@ void send_frame(const host_frame& frame, int64_t begin_ns)
     };
     if (ps.rendered) {
         upload(frame, new_colours || !x11.frame_held);
-        x11.frame_held = true;
-        times.converted_ns = trace_enabled ? trace_clock_ns() : 0;
-        if (x11.viewable && whole) {
-            paint_whole_from_pixmap(at);
-        } else if (x11.viewable) {
-            for (int i = 0; i < frame.changed_count; i++) {
-                int32_t r[4];
-                window_rect(at, x11.width, x11.height, frame.changed[i], r);
-                composite(at, r);
-                note_sent(r);
-            }
+    }
+    x11.frame_held = true;
+    times.converted_ns = trace_enabled ? trace_clock_ns() : 0;
+    if (x11.viewable && whole) {
+        paint_whole(frame, at);
+    } else if (x11.viewable) {
+        for (int i = 0; i < frame.changed_count; i++) {
+            int32_t r[4];
+            window_rect(at, x11.width, x11.height, frame.changed[i], r);
+            show(frame, at, r);
+            note_sent(r);
         }
-    } else {
-        x11.frame_held = true;
-        if (x11.viewable) {
-            host_box all{0, 0, x11.frame_width, x11.frame_height};
-            if (whole) {
-                fill_borders(at);
-                note_painted(at);
-            }
-            for (int i = 0; i < (whole ? 1 : frame.changed_count); i++) {
-                int32_t r[4];
-                window_rect(at, x11.width, x11.height, whole ? all : frame.changed[i], r);
-                send(frame, at, x11.window, r[0], r[1], r[2], r[3]);
-                note_sent(r);
-            }
-        }
-        times.converted_ns = trace_enabled ? trace_clock_ns() : 0;
     }
     x11_send_requests();
     if (trace_enabled) {
