@@ -3,7 +3,10 @@
 // whole one, so a backlog waits in the X server and is never split or
 // dropped; consecutive pointer moves already read collapse into the last.
 // host_wait sleeps in poll() on the connection and the ending-signal pipe
-// until input comes or the calendar clock's second turns.
+// until input comes or the calendar clock's second turns; while a frame
+// after pointer moves waits for its pace (x11_present.cpp) it sleeps
+// only until the frame is due, woken by nothing but a signal (or, with a
+// button held, by input), so the moves made meanwhile are read together.
 //
 // Once the window is open the events are read here through XCB, not by
 // Xlib into its own queue. Every Xlib call that reads (XFlush, XPending,
