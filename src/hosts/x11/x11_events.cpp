@@ -375,9 +375,18 @@ void host_poll()
 
 namespace {
 
+// The connection has something to read (a wait just found it so): the
+// next poll reads it.
+void note_woken()
+{
+    woke_at = std::chrono::steady_clock::now();
+    read_since_wake = false;
+}
+
 // Sleeps, while a frame waits for the pace, until it is due: not woken by
 // pointer moves then, which the next poll takes together, unless a button
-// is held, whose release must not wait. False when input came first.
+// is held, whose release must not wait. False when input came meanwhile:
+// the frame is due by then, and goes out with what that input changes.
 bool sleep_until_frame_due()
 {
     int due_ms = present_due_in_ms();
@@ -410,6 +419,13 @@ bool sleep_until_frame_due()
         }
     }
     end_if_signalled();
+    if (!input && !button_held) {
+        pollfd connection_fd{XConnectionNumber(x11.display), POLLIN, 0};
+        input = ::poll(&connection_fd, 1, 0) > 0;
+    }
+    if (input) {
+        note_woken();
+    }
     return !input;
 }
 
@@ -467,8 +483,7 @@ void host_wait()
             if (watched[i].fd == ending_signal_fd()) {
                 drain_ending_signal_fd();
             } else {
-                woke_at = std::chrono::steady_clock::now();
-                read_since_wake = false;
+                note_woken();
             }
         }
     }
