@@ -383,10 +383,11 @@ void note_woken()
     read_since_wake = false;
 }
 
-// Sleeps, while a frame waits for the pace, until it is due: not woken by
-// pointer moves then, which the next poll takes together, unless a button
-// is held, whose release must not wait. False when input came meanwhile:
-// the frame is due by then, and goes out with what that input changes.
+// Sleeps, while the pointer moves and the pace allows no frame, until it
+// does: not woken by pointer moves then, which the next poll takes
+// together, unless a button is held, whose release must not wait (a press
+// or a key waits the pace at most). False when input came meanwhile: a
+// frame is due by then, and goes out with what that input changes.
 bool sleep_until_frame_due()
 {
     int due_ms = present_due_in_ms();

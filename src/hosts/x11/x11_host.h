@@ -76,10 +76,12 @@ bool x11_input_waiting();
 // (true then): before the game waits, nothing drawn stays unsent.
 bool present_catch_up();
 
-// While only the pointer moves, frames go out at most once a pace (a few
-// milliseconds, well within a screen's refresh): a frame within it waits.
-// The milliseconds until the frame waiting for the pace is due; 0 or less
-// when none waits for it (a frame left behind a backlog goes out at once).
+// While only the pointer moves, frames go out at most once a pace (within
+// a screen's refresh): a frame within it waits. The milliseconds until the
+// pace allows the next frame, while a frame waits for it or the last one
+// sent followed moves alone (the moves made until then are read together
+// then); 0 or less otherwise (a frame left behind a backlog goes out at
+// once).
 int present_due_in_ms();
 
 // Since the last frame went out (x11_frame_sent), whether the pointer

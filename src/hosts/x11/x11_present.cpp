@@ -68,7 +68,8 @@ struct present_state {
     // pixels and palette are the platform's, which stay as they were until
     // the next present), the boxes they changed, and when one was last sent.
     bool behind = false;
-    bool paced = false; // every frame left unsent waits only for the pace
+    bool paced = false;     // every frame left unsent waits only for the pace
+    bool sent_moves = false; // the last frame sent followed moves alone
     host_frame unsent{};
     host_box unsent_boxes[6] = {};
     int16_t unsent_count = 0;
@@ -500,7 +501,7 @@ void host_present(const host_frame& frame)
 
 int present_due_in_ms()
 {
-    if (!ps.behind || !ps.paced) {
+    if (ps.behind ? !ps.paced : !ps.sent_moves) {
         return 0;
     }
     auto left = ps.sent_at + PACE - std::chrono::steady_clock::now();
@@ -529,6 +530,7 @@ void send_frame(const host_frame& frame, int64_t begin_ns)
     present_times times{};
     times.begin_ns = begin_ns;
     ps.sent_at = std::chrono::steady_clock::now();
+    ps.sent_moves = x11_only_pointer_moved();
     x11_frame_sent();
     bool new_colours = !ps.colours_known || std::memcmp(frame.palette, ps.palette, sizeof ps.palette) != 0;
     if (new_colours) {
