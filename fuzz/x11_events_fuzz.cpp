@@ -474,6 +474,10 @@ bool present_catch_up()
 {
     return false;
 }
+int present_due_in_ms()
+{
+    return 0;
+}
 void x11_shutdown() {}
 void end_window_gone()
 {

@@ -3,7 +3,10 @@
 // whole one, so a backlog waits in the X server and is never split or
 // dropped; consecutive pointer moves already read collapse into the last.
 // host_wait sleeps in poll() on the connection and the ending-signal pipe
-// until input comes or the calendar clock's second turns.
+// until input comes or the calendar clock's second turns; while a frame
+// after pointer moves waits for its pace (x11_present.cpp) it sleeps
+// only until the frame is due, woken by nothing but a signal (or, with a
+// button held, by input), so the moves made meanwhile are read together.
 //
 // Once the window is open the events are read here through XCB, not by
 // Xlib into its own queue. Every Xlib call that reads (XFlush, XPending,
@@ -32,7 +35,10 @@
 #include <X11/Xlib.h>
 #include <X11/Xlibint.h>
 #include <poll.h>
+#undef min // Xlibint.h's macros, which <chrono> cannot live with
+#undef max
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -51,6 +57,20 @@ bool reading_here = false;           // XCB owns the event queue, not Xlib
 xcb_generic_event_t* held = nullptr; // read and not yet taken: the next to hand over
 bool requests_waiting = false;       // drawn, and not written until what was read is taken
 bool owned_for_request = false;      // Xlib owns the queue for one large request
+
+// What was handed over since the last frame went out: pointer moves, and
+// anything else (the next frame may wait for the pace, x11_host.h, only
+// after moves alone); and whether a button was held at the last move.
+bool moved = false;
+bool other_input = false;
+bool button_held = false;
+
+// When the last wait woke for the connection, and whether a poll has read
+// it since: the passes right after that reading find the connection as it
+// was read, and reading it again would find nothing.
+std::chrono::steady_clock::time_point woke_at{};
+bool read_since_wake = false;
+constexpr auto REREAD_AFTER = std::chrono::milliseconds(1);
 
 void end_if_signalled()
 {
@@ -325,7 +345,14 @@ void host_poll()
             read = true;
             if (requests_waiting) {
                 flush_now();
+                if (anything_read()) {
+                    continue; // writing read what had arrived
+                }
             }
+            if (read_since_wake && std::chrono::steady_clock::now() - woke_at < REREAD_AFTER) {
+                break; // read moments ago, right after the wait woke for it
+            }
+            read_since_wake = true;
             if (read_next() == nullptr) {
                 break;
             }
@@ -334,6 +361,11 @@ void host_poll()
         if (take_next(event)) {
             if (event.type == MotionNotify) {
                 skip_to_last_move(event);
+                moved = true;
+                constexpr unsigned int BUTTONS = Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask;
+                button_held = (event.xmotion.state & BUTTONS) != 0;
+            } else {
+                other_input = true;
             }
             translate_event(event);
         }
@@ -341,12 +373,85 @@ void host_poll()
     }
 }
 
+namespace {
+
+// The connection has something to read (a wait just found it so): the
+// next poll reads it.
+void note_woken()
+{
+    woke_at = std::chrono::steady_clock::now();
+    read_since_wake = false;
+}
+
+// Sleeps, while the pointer moves and the pace allows no frame, until it
+// does: not woken by pointer moves then, which the next poll takes
+// together, unless a button is held, whose release must not wait (a press
+// or a key waits the pace at most). False when input came meanwhile: a
+// frame is due by then, and goes out with what that input changes.
+bool sleep_until_frame_due()
+{
+    int due_ms = present_due_in_ms();
+    if (due_ms <= 0 || x11.display == nullptr || input_full() || anything_read()) {
+        return true;
+    }
+    flush_now();
+    if (anything_read()) {
+        return false;
+    }
+    pollfd watched[2];
+    nfds_t count = 0;
+    if (ending_signal_fd() >= 0) {
+        watched[count++] = pollfd{ending_signal_fd(), POLLIN, 0};
+    }
+    if (button_held) {
+        watched[count++] = pollfd{XConnectionNumber(x11.display), POLLIN, 0};
+    }
+    bool input = false;
+    if (::poll(watched, count, due_ms) > 0) {
+        for (nfds_t i = 0; i < count; i++) {
+            if ((watched[i].revents & POLLIN) == 0) {
+                continue;
+            }
+            if (watched[i].fd == ending_signal_fd()) {
+                drain_ending_signal_fd();
+            } else {
+                input = true;
+            }
+        }
+    }
+    end_if_signalled();
+    if (!input && !button_held) {
+        pollfd connection_fd{XConnectionNumber(x11.display), POLLIN, 0};
+        input = ::poll(&connection_fd, 1, 0) > 0;
+    }
+    if (input) {
+        note_woken();
+    }
+    return !input;
+}
+
+} // namespace
+
+void x11_frame_sent()
+{
+    moved = false;
+    other_input = false;
+}
+
+bool x11_only_pointer_moved()
+{
+    return moved && !other_input;
+}
+
 void host_wait()
 {
     show_window_when_ready();
-    present_catch_up(); // a frame left unsent goes out before the game sleeps
-    trace_wait();
     end_if_signalled();
+    if (!sleep_until_frame_due()) {
+        return; // the frame waits on: the next poll takes what came
+    }
+    bool sent = present_catch_up(); // a frame left unsent goes out before the game sleeps
+    trace_wait();
     pollfd watched[2];
     nfds_t count = 0;
     if (x11.display != nullptr) {
@@ -354,6 +459,11 @@ void host_wait()
         // What is still buffered goes out, so the server is not left
         // waiting on us; writing may itself read what has arrived.
         if (input_full() || anything_read()) {
+            if (sent) {
+                // Writing the frame read what had come: as after a wake.
+                woke_at = std::chrono::steady_clock::now();
+                read_since_wake = true;
+            }
             return;
         }
         flush_now();
@@ -366,7 +476,17 @@ void host_wait()
         watched[count++] = pollfd{ending_signal_fd(), POLLIN, 0};
     }
     // EINTR is a signal: the flag is looked at next.
-    ::poll(watched, count, milliseconds_to_next_second());
-    drain_ending_signal_fd();
+    if (::poll(watched, count, milliseconds_to_next_second()) > 0) {
+        for (nfds_t i = 0; i < count; i++) {
+            if ((watched[i].revents & POLLIN) == 0) {
+                continue;
+            }
+            if (watched[i].fd == ending_signal_fd()) {
+                drain_ending_signal_fd();
+            } else {
+                note_woken();
+            }
+        }
+    }
     end_if_signalled();
 }

@@ -84,6 +84,21 @@ bool x11_input_waiting();
 // (true then): before the game waits, nothing drawn stays unsent.
 bool present_catch_up();
 
+// While only the pointer moves, frames go out at most once a pace (within
+// a screen's refresh): a frame within it waits. The milliseconds until the
+// pace allows the next frame, while a frame waits for it or the last one
+// sent followed moves alone (the moves made until then are read together
+// then); 0 or less otherwise (a frame left behind a backlog goes out at
+// once).
+int present_due_in_ms();
+
+// Since the last frame went out (x11_frame_sent), whether the pointer
+// moved and nothing else was handed over: such a frame may wait for the
+// pace. One drawn with no input since (the game's own drawing after a
+// click, the clock) goes out at once.
+bool x11_only_pointer_moved();
+void x11_frame_sent();
+
 // Around a request of about `bytes` (an image): room is made for it in
 // Xlib's request buffer first, so Xlib never writes a full buffer itself
 // (as it would with XCB owning the queue: keeping a note of each request

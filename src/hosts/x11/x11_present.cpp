@@ -6,8 +6,10 @@
 // sent to the window with XPutImage, a band at a time. Either way only the
 // changed boxes are converted, into the pixels of whatever TrueColor visual
 // the window has (15, 16, 24 or 30 bits deep, 16 or 32 bits a pixel).
-// Behind a backlog of input a frame is sent at most every 10 ms, with every
-// box the frames left unsent changed.
+// While only the pointer moves a frame is sent at most every 15 ms, and
+// behind a backlog of input at most every 10 ms, with every box the frames
+// left unsent changed; the one left goes out when due or before the game
+// waits.
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/Xrender.h>
@@ -66,6 +68,8 @@ struct present_state {
     // pixels and palette are the platform's, which stay as they were until
     // the next present), the boxes they changed, and when one was last sent.
     bool behind = false;
+    bool paced = false;     // every frame left unsent waits only for the pace
+    bool sent_moves = false; // the last frame sent followed moves alone
     host_frame unsent{};
     host_box unsent_boxes[6] = {};
     int16_t unsent_count = 0;
@@ -77,6 +81,14 @@ struct present_state {
 // them, and their number must stay far below what the server's sequence
 // numbers can tell apart (x11_events.cpp).
 constexpr auto BEHIND_INTERVAL = std::chrono::milliseconds(10);
+
+// While only the pointer moves, a frame is sent at most this often: each
+// one costs the X server a composite and a wakeup and the game a write,
+// and a mouse moves every 8 ms (125 Hz) or every millisecond (1000 Hz).
+// Within one refresh of a 60 Hz screen, so the arrow trails the pointer by
+// no more than such a screen shows; the first move after a pause as long
+// goes out at once.
+constexpr auto PACE = std::chrono::milliseconds(15);
 
 present_state ps;
 
@@ -218,15 +230,6 @@ void composite(const window_layout& at, const int32_t* r)
                      r[1], static_cast<unsigned>(r[2] - r[0]), static_cast<unsigned>(r[3] - r[1]));
 }
 
-void paint_whole_from_pixmap(const window_layout& at)
-{
-    fill_borders(at);
-    int32_t whole[4] = {std::max(at.left, 0), std::max(at.top, 0), std::min(at.left + at.width, x11.width),
-                        std::min(at.top + at.height, x11.height)};
-    composite(at, whole);
-    note_painted(at);
-}
-
 bool attach_failed = false;
 
 extern "C" int note_attach_failure(Display*, XErrorEvent*)
@@ -341,6 +344,27 @@ void upload(const host_frame& frame, bool whole)
     }
 }
 
+// Window rectangle r shows the frame: scaled by the server from the pixmap
+// with RENDER, else converted scaled here and sent.
+void show(const host_frame& frame, const window_layout& at, const int32_t* r)
+{
+    if (ps.rendered) {
+        composite(at, r);
+    } else {
+        send(frame, at, x11.window, r[0], r[1], r[2], r[3]);
+    }
+}
+
+// The whole window: its borders and all of the picture.
+void paint_whole(const host_frame& frame, const window_layout& at)
+{
+    fill_borders(at);
+    int32_t whole[4] = {std::max(at.left, 0), std::max(at.top, 0), std::min(at.left + at.width, x11.width),
+                        std::min(at.top + at.height, x11.height)};
+    show(frame, at, whole);
+    note_painted(at);
+}
+
 } // namespace
 
 bool present_open(const char** why)
@@ -414,7 +438,7 @@ void repaint_window()
         return;
     }
     if (ps.rendered && x11.frame_held && !ps.behind) {
-        paint_whole_from_pixmap(current_layout());
+        paint_whole(host_frame{}, current_layout()); // the pixmap holds the frame
         x11_send_requests();
     } else {
         post_repaint();
@@ -425,8 +449,9 @@ namespace {
 
 // Notes a frame left unsent and the boxes it changed; past the room kept,
 // the boxes become the one that holds them all.
-void keep_unsent(const host_frame& frame)
+void keep_unsent(const host_frame& frame, bool for_pace)
 {
+    ps.paced = (!ps.behind || ps.paced) && for_pace;
     for (int i = 0; i < frame.changed_count; i++) {
         if (ps.unsent_count == static_cast<int16_t>(std::size(ps.unsent_boxes))) {
             host_box all = ps.unsent_boxes[0];
@@ -456,16 +481,31 @@ void host_present(const host_frame& frame)
         return;
     }
     auto now = std::chrono::steady_clock::now();
-    if (x11.frame_held && now - ps.sent_at < BEHIND_INTERVAL && x11_input_waiting()) {
-        keep_unsent(frame); // sent with a later frame, or before the game waits
+    bool only_moved = x11_only_pointer_moved();
+    if (x11.frame_held && only_moved && now - ps.sent_at < PACE) {
+        keep_unsent(frame, true); // sent when due, with a later frame, or before the game waits
+        return;
+    }
+    // Moves alone are paced already; anything else waits behind a backlog.
+    if (x11.frame_held && !only_moved && now - ps.sent_at < BEHIND_INTERVAL && x11_input_waiting()) {
+        keep_unsent(frame, false); // sent with a later frame, or before the game waits
         return;
     }
     if (!ps.behind) {
         send_frame(frame, begin_ns);
         return;
     }
-    keep_unsent(frame);
+    keep_unsent(frame, false);
     present_catch_up();
+}
+
+int present_due_in_ms()
+{
+    if (ps.behind ? !ps.paced : !ps.sent_moves) {
+        return 0;
+    }
+    auto left = ps.sent_at + PACE - std::chrono::steady_clock::now();
+    return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
 }
 
 bool present_catch_up()
@@ -477,6 +517,7 @@ bool present_catch_up()
     frame.changed = ps.unsent_boxes;
     frame.changed_count = ps.unsent_count;
     ps.behind = false;
+    ps.paced = false;
     ps.unsent_count = 0;
     send_frame(frame, trace_enabled ? trace_clock_ns() : 0);
     return true;
@@ -489,6 +530,8 @@ void send_frame(const host_frame& frame, int64_t begin_ns)
     present_times times{};
     times.begin_ns = begin_ns;
     ps.sent_at = std::chrono::steady_clock::now();
+    ps.sent_moves = x11_only_pointer_moved();
+    x11_frame_sent();
     bool new_colours = !ps.colours_known || std::memcmp(frame.palette, ps.palette, sizeof ps.palette) != 0;
     if (new_colours) {
         update_colours(frame.palette);
@@ -502,34 +545,18 @@ void send_frame(const host_frame& frame, int64_t begin_ns)
     };
     if (ps.rendered) {
         upload(frame, new_colours || !x11.frame_held);
-        x11.frame_held = true;
-        times.converted_ns = trace_enabled ? trace_clock_ns() : 0;
-        if (x11.viewable && whole) {
-            paint_whole_from_pixmap(at);
-        } else if (x11.viewable) {
-            for (int i = 0; i < frame.changed_count; i++) {
-                int32_t r[4];
-                window_rect(at, x11.width, x11.height, frame.changed[i], r);
-                composite(at, r);
-                note_sent(r);
-            }
+    }
+    x11.frame_held = true;
+    times.converted_ns = trace_enabled ? trace_clock_ns() : 0;
+    if (x11.viewable && whole) {
+        paint_whole(frame, at);
+    } else if (x11.viewable) {
+        for (int i = 0; i < frame.changed_count; i++) {
+            int32_t r[4];
+            window_rect(at, x11.width, x11.height, frame.changed[i], r);
+            show(frame, at, r);
+            note_sent(r);
         }
-    } else {
-        x11.frame_held = true;
-        if (x11.viewable) {
-            host_box all{0, 0, x11.frame_width, x11.frame_height};
-            if (whole) {
-                fill_borders(at);
-                note_painted(at);
-            }
-            for (int i = 0; i < (whole ? 1 : frame.changed_count); i++) {
-                int32_t r[4];
-                window_rect(at, x11.width, x11.height, whole ? all : frame.changed[i], r);
-                send(frame, at, x11.window, r[0], r[1], r[2], r[3]);
-                note_sent(r);
-            }
-        }
-        times.converted_ns = trace_enabled ? trace_clock_ns() : 0;
     }
     x11_send_requests();
     if (trace_enabled) {
