@@ -383,6 +383,27 @@ void note_woken()
     read_since_wake = false;
 }
 
+// Sleeps in poll() on these descriptors for at most timeout_ms (EINTR is a
+// signal: its flag is looked at next); the ending-signal pipe is drained
+// if it woke. Whether the connection has something to read.
+bool sleep_on(pollfd* watched, nfds_t count, int timeout_ms)
+{
+    bool readable = false;
+    if (::poll(watched, count, timeout_ms) > 0) {
+        for (nfds_t i = 0; i < count; i++) {
+            if ((watched[i].revents & POLLIN) == 0) {
+                continue;
+            }
+            if (watched[i].fd == ending_signal_fd()) {
+                drain_ending_signal_fd();
+            } else {
+                readable = true;
+            }
+        }
+    }
+    return readable;
+}
+
 // Sleeps, while the pointer moves and the pace allows no frame, until it
 // does: not woken by pointer moves then, which the next poll takes
 // together, unless a button is held, whose release must not wait (a press
@@ -406,19 +427,7 @@ bool sleep_until_frame_due()
     if (button_held) {
         watched[count++] = pollfd{XConnectionNumber(x11.display), POLLIN, 0};
     }
-    bool input = false;
-    if (::poll(watched, count, due_ms) > 0) {
-        for (nfds_t i = 0; i < count; i++) {
-            if ((watched[i].revents & POLLIN) == 0) {
-                continue;
-            }
-            if (watched[i].fd == ending_signal_fd()) {
-                drain_ending_signal_fd();
-            } else {
-                input = true;
-            }
-        }
-    }
+    bool input = sleep_on(watched, count, due_ms);
     end_if_signalled();
     if (!input && !button_held) {
         pollfd connection_fd{XConnectionNumber(x11.display), POLLIN, 0};
@@ -475,18 +484,8 @@ void host_wait()
     if (ending_signal_fd() >= 0) {
         watched[count++] = pollfd{ending_signal_fd(), POLLIN, 0};
     }
-    // EINTR is a signal: the flag is looked at next.
-    if (::poll(watched, count, milliseconds_to_next_second()) > 0) {
-        for (nfds_t i = 0; i < count; i++) {
-            if ((watched[i].revents & POLLIN) == 0) {
-                continue;
-            }
-            if (watched[i].fd == ending_signal_fd()) {
-                drain_ending_signal_fd();
-            } else {
-                note_woken();
-            }
-        }
+    if (sleep_on(watched, count, milliseconds_to_next_second())) {
+        note_woken();
     }
     end_if_signalled();
 }
