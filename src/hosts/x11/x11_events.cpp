@@ -148,8 +148,7 @@ void flush_now()
     // count right (it reads the backlog ahead of its reply, and only a
     // storm far longer than the picture's throttling allows gets here).
     constexpr uint64_t UNANSWERED_LIMIT = 32768;
-    if (reading_here &&
-        X_DPY_GET_REQUEST(x11.display) - X_DPY_GET_LAST_REQUEST_READ(x11.display) > UNANSWERED_LIMIT) {
+    if (reading_here && X_DPY_GET_REQUEST(x11.display) - X_DPY_GET_LAST_REQUEST_READ(x11.display) > UNANSWERED_LIMIT) {
         XSync(x11.display, False);
     }
 }
@@ -169,6 +168,44 @@ bool is_error(const xcb_generic_event_t& wire)
     return wire.response_type == 0;
 }
 
+// The request the server had last handled when it sent this event or
+// error, widened from its 32 bits as XCB has them by what Xlib last read.
+uint64_t sequence_of(const xcb_generic_event_t& wire)
+{
+    uint64_t last = X_DPY_GET_LAST_REQUEST_READ(x11.display);
+    if ((wire.response_type & 0x7f) == KeymapNotify) {
+        return last; // carries no sequence number
+    }
+    uint64_t sequence = (last & ~uint64_t{0xffffffff}) | wire.full_sequence;
+    if (sequence + (uint64_t{1} << 31) < last) {
+        sequence += uint64_t{1} << 32; // the 32 bits wrapped
+    }
+    return sequence;
+}
+
+// Runs read, which hands the wire event to Xlib (its converter, its error
+// handling). Xlib widens the event's 16-bit sequence number by the last one
+// it has read, taking one lower as wrapped round (and saying on standard
+// error that a sequence was lost when that would pass the last request).
+// An event read here may be older than a reply Xlib has read since, of a
+// round trip made while the event waited; for it the last one read is set
+// back to the event's own while Xlib reads it, then restored.
+template <class Read>
+bool read_by_xlib(const xcb_generic_event_t& wire, Read read)
+{
+    uint64_t last = X_DPY_GET_LAST_REQUEST_READ(x11.display);
+    uint64_t sequence = sequence_of(wire);
+    bool older = sequence < last;
+    if (older) {
+        X_DPY_SET_LAST_REQUEST_READ(x11.display, sequence);
+    }
+    bool result = read();
+    if (older) {
+        X_DPY_SET_LAST_REQUEST_READ(x11.display, last);
+    }
+    return result;
+}
+
 // A wire event as Xlib hands it over: its converter for the type, looked
 // up each time since an extension sets its own once it is first used.
 // False for what Xlib would not queue (an extension's event it consumes
@@ -182,7 +219,8 @@ bool from_wire(xcb_generic_event_t& wire, XEvent& event)
     auto convert = XESetWireToEvent(x11.display, type, nullptr);
     XESetWireToEvent(x11.display, type, convert);
     event = XEvent{};
-    return convert != nullptr && convert(x11.display, &event, reinterpret_cast<xEvent*>(&wire)) != False;
+    return convert != nullptr &&
+           read_by_xlib(wire, [&] { return convert(x11.display, &event, reinterpret_cast<xEvent*>(&wire)) != False; });
 }
 
 // Notes, as Xlib does for what it reads, the last request the server had
@@ -192,15 +230,8 @@ bool from_wire(xcb_generic_event_t& wire, XEvent& event)
 // events read here it would otherwise count from the last round trip.
 void note_sequence(const xcb_generic_event_t& wire)
 {
-    if ((wire.response_type & 0x7f) == KeymapNotify) {
-        return; // carries no sequence number
-    }
-    uint64_t last = X_DPY_GET_LAST_REQUEST_READ(x11.display);
-    uint64_t sequence = (last & ~uint64_t{0xffffffff}) | wire.full_sequence;
-    if (sequence + (uint64_t{1} << 31) < last) {
-        sequence += uint64_t{1} << 32; // the 32 bits wrapped
-    }
-    if (sequence > last && sequence <= X_DPY_GET_REQUEST(x11.display)) {
+    uint64_t sequence = sequence_of(wire);
+    if (sequence > X_DPY_GET_LAST_REQUEST_READ(x11.display) && sequence <= X_DPY_GET_REQUEST(x11.display)) {
         X_DPY_SET_LAST_REQUEST_READ(x11.display, sequence);
     }
 }
@@ -214,7 +245,10 @@ bool take_held(XEvent& event)
     note_sequence(*wire);
     bool taken = false;
     if (is_error(*wire)) {
-        _XError(x11.display, reinterpret_cast<xError*>(wire));
+        read_by_xlib(*wire, [&] {
+            _XError(x11.display, reinterpret_cast<xError*>(wire));
+            return true;
+        });
     } else {
         taken = from_wire(*wire, event);
     }
