@@ -68,7 +68,7 @@ struct present_state {
     // pixels and palette are the platform's, which stay as they were until
     // the next present), the boxes they changed, and when one was last sent.
     bool behind = false;
-    bool paced = false;     // every frame left unsent waits only for the pace
+    bool paced = false;      // every frame left unsent waits only for the pace
     bool sent_moves = false; // the last frame sent followed moves alone
     host_frame unsent{};
     host_box unsent_boxes[6] = {};
@@ -470,7 +470,53 @@ void keep_unsent(const host_frame& frame, bool for_pace)
     ps.behind = true;
 }
 
-void send_frame(const host_frame& frame, int64_t begin_ns);
+void send_frame(const host_frame& frame, int64_t begin_ns)
+{
+    present_times times{};
+    times.begin_ns = begin_ns;
+    ps.sent_at = std::chrono::steady_clock::now();
+    ps.sent_moves = x11_only_pointer_moved();
+    x11_frame_sent();
+    bool new_colours = !ps.colours_known || std::memcmp(frame.palette, ps.palette, sizeof ps.palette) != 0;
+    if (new_colours) {
+        update_colours(frame.palette);
+    }
+    window_layout at = current_layout();
+    bool whole = new_colours || !painted_as(at);
+    int32_t sent[4] = {x11.width, x11.height, 0, 0};
+    auto note_sent = [&](const int32_t* r) {
+        sent[0] = std::min(sent[0], r[0]), sent[1] = std::min(sent[1], r[1]);
+        sent[2] = std::max(sent[2], r[2]), sent[3] = std::max(sent[3], r[3]);
+    };
+    if (ps.rendered) {
+        upload(frame, new_colours || !x11.frame_held);
+    }
+    x11.frame_held = true;
+    times.converted_ns = trace_enabled ? trace_clock_ns() : 0;
+    if (x11.viewable && whole) {
+        paint_whole(frame, at);
+    } else if (x11.viewable) {
+        for (int i = 0; i < frame.changed_count; i++) {
+            int32_t r[4];
+            window_rect(at, x11.width, x11.height, frame.changed[i], r);
+            show(frame, at, r);
+            note_sent(r);
+        }
+    }
+    x11_send_requests();
+    if (trace_enabled) {
+        times.handed_ns = trace_clock_ns();
+        times.full = whole;
+        times.width = whole ? x11.width : std::max(0, sent[2] - sent[0]);
+        times.height = whole ? x11.height : std::max(0, sent[3] - sent[1]);
+        trace_note_present(times);
+        static bool first_traced = false;
+        if (!first_traced) {
+            first_traced = true;
+            trace_phase("first_present");
+        }
+    }
+}
 
 } // namespace
 
@@ -522,55 +568,3 @@ bool present_catch_up()
     send_frame(frame, trace_enabled ? trace_clock_ns() : 0);
     return true;
 }
-
-namespace {
-
-void send_frame(const host_frame& frame, int64_t begin_ns)
-{
-    present_times times{};
-    times.begin_ns = begin_ns;
-    ps.sent_at = std::chrono::steady_clock::now();
-    ps.sent_moves = x11_only_pointer_moved();
-    x11_frame_sent();
-    bool new_colours = !ps.colours_known || std::memcmp(frame.palette, ps.palette, sizeof ps.palette) != 0;
-    if (new_colours) {
-        update_colours(frame.palette);
-    }
-    window_layout at = current_layout();
-    bool whole = new_colours || !painted_as(at);
-    int32_t sent[4] = {x11.width, x11.height, 0, 0};
-    auto note_sent = [&](const int32_t* r) {
-        sent[0] = std::min(sent[0], r[0]), sent[1] = std::min(sent[1], r[1]);
-        sent[2] = std::max(sent[2], r[2]), sent[3] = std::max(sent[3], r[3]);
-    };
-    if (ps.rendered) {
-        upload(frame, new_colours || !x11.frame_held);
-    }
-    x11.frame_held = true;
-    times.converted_ns = trace_enabled ? trace_clock_ns() : 0;
-    if (x11.viewable && whole) {
-        paint_whole(frame, at);
-    } else if (x11.viewable) {
-        for (int i = 0; i < frame.changed_count; i++) {
-            int32_t r[4];
-            window_rect(at, x11.width, x11.height, frame.changed[i], r);
-            show(frame, at, r);
-            note_sent(r);
-        }
-    }
-    x11_send_requests();
-    if (trace_enabled) {
-        times.handed_ns = trace_clock_ns();
-        times.full = whole;
-        times.width = whole ? x11.width : std::max(0, sent[2] - sent[0]);
-        times.height = whole ? x11.height : std::max(0, sent[3] - sent[1]);
-        trace_note_present(times);
-        static bool first_traced = false;
-        if (!first_traced) {
-            first_traced = true;
-            trace_phase("first_present");
-        }
-    }
-}
-
-} // namespace
