@@ -1489,14 +1489,22 @@ describe('how to play on a phone', () => {
     const page = await open('?9+9+10', onPhone(PHONE));
     await player(page).park();
     await settledAll(page, board(9, 9), 'R');
-    const shown = await page.evaluate(() => {
+    // Measured once the layout holds still for two frames: on a busy
+    // machine the page may still be placing the block after the picture.
+    const shown = await page.waitFor(async () => {
       const rect = (id) => {
         const r = document.getElementById(id).getBoundingClientRect();
         return { left: r.left, top: r.top, right: r.right, bottom: r.bottom };
       };
-      const controls = document.getElementById('controls');
-      return { text: controls.innerText, shown: !controls.hidden, controls: rect('controls'), status: rect('status'),
-               board: rect('board-view'), bar: rect('bar') };
+      const measure = () => {
+        const controls = document.getElementById('controls');
+        return { text: controls.innerText, shown: !controls.hidden, controls: rect('controls'), status: rect('status'),
+                 board: rect('board-view'), bar: rect('bar') };
+      };
+      const before = JSON.stringify(measure());
+      await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));
+      const after = measure();
+      return JSON.stringify(after) === before && after;
     });
     assert.equal(shown.shown, true);
     const lines = page.touchScreen
